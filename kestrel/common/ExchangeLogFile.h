@@ -1,24 +1,54 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace kestrel {
 
 // The text file of receptions, held open for the server run. Lines are Windows-1251 with CR LF.
+// A block (a header line, then its bytes as hexadecimal lines of 32 bytes) is queued whole and
+// written in slices, so that a burst of megabytes is written over several loop passes instead of
+// stalling one; the queue keeps the blocks in the order they came.
 class ExchangeLogFile {
   public:
+    // The bytes one slice writes: a fraction of what is queued, so that a backlog is worked
+    // off in a few slices, never less than kSliceBytes (about a millisecond of formatting and
+    // writing) nor more than kMaxSliceBytes (a few, well within a stall a user would notice).
+    static constexpr std::size_t kSliceBytes = 256 * 1024;
+    static constexpr std::size_t kMaxSliceBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kBacklogSlices = 4;
+
+    ExchangeLogFile() = default;
+    ExchangeLogFile(const ExchangeLogFile&) = delete;
+    ExchangeLogFile& operator=(const ExchangeLogFile&) = delete;
+    ~ExchangeLogFile();
+
     // Creates the file anew. Returns the error text, empty on success.
     std::string create(const std::filesystem::path& path);
     bool isOpen() const { return out_.is_open(); }
-    // Writes the lines and flushes once.
-    void writeLines(const std::vector<std::string>& lines);
+    // Queues a block while the file is open; an empty block gives one empty hexadecimal line.
+    void queueBlock(std::string header, std::string bytes);
+    // Writes the next slice of whole lines in one write. Returns whether more is queued.
+    bool writeSlice();
+    // Bytes queued and not yet written.
+    std::size_t pendingBytes() const { return pendingBytes_; }
+    // Writes everything queued, then closes.
     void close();
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    struct Block {
+        std::string header;
+        std::string bytes;
+        bool headerWritten = false;
+        std::size_t linesWritten = 0;
+    };
+
+    std::deque<Block> queue_;
+    std::size_t pendingBytes_ = 0;
     std::ofstream out_;
     std::filesystem::path path_;
 };

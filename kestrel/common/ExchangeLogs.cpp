@@ -7,8 +7,8 @@
 namespace kestrel {
 
 namespace {
-constexpr std::size_t kHexLineBytes = 32;
 constexpr int kBatchMs = 250;
+constexpr int kWriteSliceMs = 10;
 }  // namespace
 
 bool KindColour(LogKind kind, platform::Colour& colour) {
@@ -26,11 +26,13 @@ ExchangeLogs::ExchangeLogs(platform::EventLoop& loop, const ProgramValues& value
                            WorkWindowIntents& work)
     : tWaitWrRs_Serv(loop, kBatchMs, false),
       tWaitWrRs_WinPh(loop, kBatchMs, false),
+      tWriteLogFile(loop, kWriteSliceMs, false),
       loop_(loop),
       values_(values),
       work_(work) {
     tWaitWrRs_Serv.onTick([this] { ServerLogTick(); });
     tWaitWrRs_WinPh.onTick([this] { WinLogTick(); });
+    tWriteLogFile.onTick([this] { WriteLogFileTick(); });
 }
 
 void ExchangeLogs::LogEntry(LogPaneId paneId, LogKind kind, const std::string& text, bool stamp) {
@@ -106,23 +108,22 @@ void ExchangeLogs::NoteWinReceived(const std::string& bytes) {
 
 void ExchangeLogs::LogTick(std::string& buffer, platform::Timer& timer, const char* header,
                            LogPaneId pane) {
-    const std::string batch = std::move(buffer);
+    std::string batch = std::move(buffer);
     buffer.clear();
-    if (values_.debug.DebugFile) {
-        std::vector<std::string> lines = {header + shared::TodayText(loop_) + " " +
-                                          shared::NowTimeText(loop_)};
-        std::size_t offset = 0;
-        do {
-            lines.push_back(
-                shared::BytesToHexText(std::string_view(batch).substr(offset, kHexLineBytes)));
-            offset += kHexLineBytes;
-        } while (offset < batch.size());
-        ExchangeLogFile.writeLines(lines);
-    }
     if (values_.debug.DebugMonitor) {
         LogBytes(pane, LogKind::ReceivedHex, LogKind::ReceivedText, batch);
     }
+    if (values_.debug.DebugFile) {
+        ExchangeLogFile.queueBlock(
+            header + shared::TodayText(loop_) + " " + shared::NowTimeText(loop_), std::move(batch));
+        // A batch that fits one slice is in the file at once; a longer one follows tick by tick.
+        WriteLogFileTick();
+    }
     timer.setEnabled(false);
+}
+
+void ExchangeLogs::WriteLogFileTick() {
+    tWriteLogFile.setEnabled(ExchangeLogFile.writeSlice());
 }
 
 void ExchangeLogs::CloseExchangeLogFile() {
@@ -132,6 +133,7 @@ void ExchangeLogs::CloseExchangeLogFile() {
     if (tWaitWrRs_WinPh.enabled()) {
         WinLogTick();
     }
+    tWriteLogFile.setEnabled(false);
     ExchangeLogFile.close();
 }
 

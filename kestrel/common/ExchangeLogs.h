@@ -52,6 +52,9 @@ class ExchangeLogs {
     void ServerLogTick();
     void WinLogTick();
 
+    // Tick of the file writer: the next slice of the queued blocks.
+    void WriteLogFileTick();
+
     // Receptions still waiting for their tick go into the file, then it closes.
     void CloseExchangeLogFile();
 
@@ -60,6 +63,8 @@ class ExchangeLogs {
     // The deferred logs, running only while a batch is pending.
     platform::Timer tWaitWrRs_Serv;
     platform::Timer tWaitWrRs_WinPh;
+    // Writes the file's queued blocks slice by slice, running only while some are queued.
+    platform::Timer tWriteLogFile;
 
   private:
     void LogEntry(LogPaneId pane, LogKind kind, const std::string& text, bool stamp);
