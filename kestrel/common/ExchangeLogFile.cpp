@@ -10,15 +10,46 @@
 namespace kestrel {
 
 namespace {
-
 constexpr std::size_t kHexLineBytes = 32;
+}  // namespace
 
-// Hexadecimal lines of a block; an empty block still has its one empty line.
-std::size_t HexLines(const std::string& bytes) {
-    return std::max<std::size_t>(1, (bytes.size() + kHexLineBytes - 1) / kHexLineBytes);
+void ByteQueue::append(std::string_view bytes) {
+    size_ += bytes.size();
+    while (!bytes.empty()) {
+        if (pieces_.empty() || pieces_.back().size() == kPieceBytes) {
+            pieces_.emplace_back().reserve(kPieceBytes);
+        }
+        std::string& piece = pieces_.back();
+        const std::size_t count = std::min(bytes.size(), kPieceBytes - piece.size());
+        piece.append(bytes.substr(0, count));
+        bytes.remove_prefix(count);
+    }
 }
 
-}  // namespace
+std::string ByteQueue::head(std::size_t count) const {
+    std::string result;
+    for (std::size_t i = 0; i < pieces_.size() && result.size() < count; ++i) {
+        const std::string_view piece = std::string_view(pieces_[i]).substr(i == 0 ? taken_ : 0);
+        result.append(piece.substr(0, count - result.size()));
+    }
+    return result;
+}
+
+std::string_view ByteQueue::front(std::size_t count) const {
+    if (pieces_.empty()) {
+        return {};
+    }
+    return std::string_view(pieces_.front()).substr(taken_, count);
+}
+
+void ByteQueue::drop(std::size_t count) {
+    taken_ += count;
+    size_ -= count;
+    if (taken_ == pieces_.front().size()) {
+        pieces_.pop_front();
+        taken_ = 0;
+    }
+}
 
 ExchangeLogFile::~ExchangeLogFile() {
     close();
@@ -35,7 +66,7 @@ std::string ExchangeLogFile::create(const std::filesystem::path& path) {
     return {};
 }
 
-void ExchangeLogFile::queueBlock(std::string header, std::string bytes) {
+void ExchangeLogFile::queueBlock(std::string header, ByteQueue bytes) {
     if (!out_.is_open()) {
         return;
     }
@@ -56,20 +87,22 @@ bool ExchangeLogFile::writeSlice() {
             text += shared::Utf8ToCp1251(block.header);
             text += "\r\n";
             block.headerWritten = true;
+            if (block.bytes.size() == 0) {
+                text += "\r\n";
+                --lines;
+            }
         }
-        const std::size_t total = HexLines(block.bytes);
-        const std::size_t count = std::min(lines, total - block.linesWritten);
-        const std::string_view part =
-            std::string_view(block.bytes)
-                .substr(block.linesWritten * kHexLineBytes, count * kHexLineBytes);
-        for (std::size_t at = 0; at < count; ++at) {
-            shared::AppendHexText(text, part.substr(at * kHexLineBytes, kHexLineBytes));
-            text += "\r\n";
+        while (lines > 0 && block.bytes.size() > 0) {
+            // Pieces hold whole lines, so this run ends at a line's end or at the block's.
+            const std::string_view run = block.bytes.front(lines * kHexLineBytes);
+            for (std::size_t at = 0; at < run.size(); at += kHexLineBytes, --lines) {
+                shared::AppendHexText(text, run.substr(at, kHexLineBytes));
+                text += "\r\n";
+            }
+            pendingBytes_ -= run.size();
+            block.bytes.drop(run.size());
         }
-        pendingBytes_ -= part.size();
-        lines -= count;
-        block.linesWritten += count;
-        if (block.linesWritten == total) {
+        if (block.bytes.size() == 0) {
             queue_.pop_front();
         }
     }

@@ -5,8 +5,31 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace kestrel {
+
+// Received bytes in pieces of a fixed size, appended at the back and taken from the front: a
+// burst of megabytes is never copied to grow one string, and each piece is freed once taken.
+class ByteQueue {
+  public:
+    // A multiple of the file's 32-byte lines, so that no line spans two pieces.
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+
+    void append(std::string_view bytes);
+    std::size_t size() const { return size_; }
+    // A copy of the first `count` bytes (all when fewer).
+    std::string head(std::size_t count) const;
+    // Up to `count` bytes from the front, all from one piece.
+    std::string_view front(std::size_t count) const;
+    // Takes `count` bytes, at most front(count).size(), from the front.
+    void drop(std::size_t count);
+
+  private:
+    std::deque<std::string> pieces_;
+    std::size_t taken_ = 0;  // bytes already taken from the first piece
+    std::size_t size_ = 0;
+};
 
 // The text file of receptions, held open for the server run. Lines are Windows-1251 with CR LF.
 // A block (a header line, then its bytes as hexadecimal lines of 32 bytes) is queued whole and
@@ -30,7 +53,7 @@ class ExchangeLogFile {
     std::string create(const std::filesystem::path& path);
     bool isOpen() const { return out_.is_open(); }
     // Queues a block while the file is open; an empty block gives one empty hexadecimal line.
-    void queueBlock(std::string header, std::string bytes);
+    void queueBlock(std::string header, ByteQueue bytes);
     // Writes the next slice of whole lines in one write. Returns whether more is queued.
     bool writeSlice();
     // Bytes queued and not yet written.
@@ -42,9 +65,8 @@ class ExchangeLogFile {
   private:
     struct Block {
         std::string header;
-        std::string bytes;
+        ByteQueue bytes;
         bool headerWritten = false;
-        std::size_t linesWritten = 0;
     };
 
     std::deque<Block> queue_;

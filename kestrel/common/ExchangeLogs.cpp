@@ -70,12 +70,9 @@ void ExchangeLogs::LogRing(LogKind kind, const std::string& text, bool stamp) {
 }
 
 void ExchangeLogs::LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind,
-                            const std::string& bytes) {
-    const std::string_view shown = std::string_view(bytes).substr(0, kPaneEntryBytes);
+                            const std::string& shown, std::size_t size) {
     const std::string leftOut =
-        bytes.size() > shown.size()
-            ? " ... +" + std::to_string(bytes.size() - shown.size()) + " bytes"
-            : "";
+        size > shown.size() ? " ... +" + std::to_string(size - shown.size()) + " bytes" : "";
     LogEntry(pane, hexKind, shared::BytesToHexText(shown) + leftOut, true);
     LogEntry(pane, textKind, shared::Cp1251ToUtf8(shared::StripLineControls(shown)) + leftOut,
              true);
@@ -83,16 +80,16 @@ void ExchangeLogs::LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind,
 
 void ExchangeLogs::LogWinBytes(LogKind kind, const std::string& bytes) {
     if (values_.debug.DebugMonitor) {
-        LogBytes(LogPaneId::Win, kind, kind, bytes);
+        LogBytes(LogPaneId::Win, kind, kind, bytes.substr(0, kPaneEntryBytes), bytes.size());
     }
 }
 
-void ExchangeLogs::NoteReceived(std::string& buffer, platform::Timer& timer,
+void ExchangeLogs::NoteReceived(ByteQueue& buffer, platform::Timer& timer,
                                 const std::string& bytes) {
     if (!values_.debug.DebugMonitor && !values_.debug.DebugFile) {
         return;
     }
-    buffer += bytes;
+    buffer.append(bytes);
     if (!timer.enabled()) {
         timer.setEnabled(true);
     }
@@ -106,12 +103,13 @@ void ExchangeLogs::NoteWinReceived(const std::string& bytes) {
     NoteReceived(WinLogBuffer_, tWaitWrRs_WinPh, bytes);
 }
 
-void ExchangeLogs::LogTick(std::string& buffer, platform::Timer& timer, const char* header,
+void ExchangeLogs::LogTick(ByteQueue& buffer, platform::Timer& timer, const char* header,
                            LogPaneId pane) {
-    std::string batch = std::move(buffer);
-    buffer.clear();
+    ByteQueue batch = std::move(buffer);
+    buffer = {};
     if (values_.debug.DebugMonitor) {
-        LogBytes(pane, LogKind::ReceivedHex, LogKind::ReceivedText, batch);
+        LogBytes(pane, LogKind::ReceivedHex, LogKind::ReceivedText, batch.head(kPaneEntryBytes),
+                 batch.size());
     }
     if (values_.debug.DebugFile) {
         ExchangeLogFile.queueBlock(

@@ -68,16 +68,18 @@ class ExchangeLogs {
 
   private:
     void LogEntry(LogPaneId pane, LogKind kind, const std::string& text, bool stamp);
-    // The hexadecimal and the text entry of received or sent bytes, at most kPaneEntryBytes shown.
-    void LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind, const std::string& bytes);
-    void NoteReceived(std::string& buffer, platform::Timer& timer, const std::string& bytes);
-    void LogTick(std::string& buffer, platform::Timer& timer, const char* header, LogPaneId pane);
+    // The hexadecimal and the text entry of received or sent bytes: `shown`, the first
+    // kPaneEntryBytes at most of `size` bytes, and how many were left out.
+    void LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind, const std::string& shown,
+                  std::size_t size);
+    void NoteReceived(ByteQueue& buffer, platform::Timer& timer, const std::string& bytes);
+    void LogTick(ByteQueue& buffer, platform::Timer& timer, const char* header, LogPaneId pane);
 
     platform::EventLoop& loop_;
     const ProgramValues& values_;
     WorkWindowIntents& work_;
-    std::string ServerLogBuffer_;
-    std::string WinLogBuffer_;
+    ByteQueue ServerLogBuffer_;
+    ByteQueue WinLogBuffer_;
 };
 
 }  // namespace kestrel
