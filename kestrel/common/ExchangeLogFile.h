@@ -41,7 +41,7 @@ class ExchangeLogFile {
     // off in a few slices, never less than kSliceBytes (about a millisecond of formatting and
     // writing) nor more than kMaxSliceBytes (a few, well within a stall a user would notice).
     static constexpr std::size_t kSliceBytes = 256 * 1024;
-    static constexpr std::size_t kMaxSliceBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kMaxSliceBytes = 1024 * 1024;
     static constexpr std::size_t kBacklogSlices = 4;
 
     ExchangeLogFile() = default;
