@@ -98,17 +98,42 @@ void FillPayload(std::string& chunk, std::uint32_t& state) {
     }
 }
 
-// The first `size` bytes of the burst, made as the polling side makes them.
-std::string Payload(std::size_t size) {
-    std::string payload(size, '\0');
-    std::uint32_t state = 1;
-    for (std::size_t at = 0; at < size; at += kChunk) {
-        std::string chunk(std::min(kChunk, size - at), '\0');
-        FillPayload(chunk, state);
-        payload.replace(at, chunk.size(), chunk);
+// The bytes the polling side sent, the burst made again chunk by chunk as it made them, then
+// "AT\r": the check of the file holds no copy of the burst.
+class SentBytes {
+  public:
+    explicit SentBytes(std::size_t burst) : burstLeft_(burst) {}
+    // The next `count` bytes; fewer at the end.
+    std::string next(std::size_t count) {
+        std::string out;
+        while (out.size() < count) {
+            if (at_ == chunk_.size()) {
+                if (burstLeft_ > 0) {
+                    chunk_.assign(std::min(kChunk, burstLeft_), '\0');
+                    FillPayload(chunk_, state_);
+                    burstLeft_ -= chunk_.size();
+                } else if (!commandMade_) {
+                    chunk_ = "AT\r";
+                    commandMade_ = true;
+                } else {
+                    break;
+                }
+                at_ = 0;
+            }
+            const std::size_t n = std::min(count - out.size(), chunk_.size() - at_);
+            out.append(chunk_, at_, n);
+            at_ += n;
+        }
+        return out;
     }
-    return payload;
-}
+
+  private:
+    std::size_t burstLeft_;
+    std::uint32_t state_ = 1;
+    std::string chunk_;
+    std::size_t at_ = 0;
+    bool commandMade_ = false;
+};
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -140,10 +165,12 @@ bool AwaitText(int fd, const std::string& text, double limitMs) {
     return got.find(text) != std::string::npos;
 }
 
-// The bytes of the WIN blocks of an exchange log file, decoded from their hexadecimal lines.
-std::string LoggedWinBytes(const std::filesystem::path& path) {
+// Decodes the hexadecimal lines of the WIN blocks of an exchange log file and compares them with
+// the bytes sent. Returns how many bytes they hold; `complete` when they are exactly those sent.
+std::size_t CheckLoggedWin(const std::filesystem::path& path, SentBytes sent, bool& complete) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes;
+    std::size_t logged = 0;
+    complete = true;
     bool win = false;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') {
@@ -152,10 +179,13 @@ std::string LoggedWinBytes(const std::filesystem::path& path) {
         if (line.rfind("win: ", 0) == 0 || line.rfind("ser: ", 0) == 0) {
             win = line.rfind("win: ", 0) == 0;
         } else if (win) {
-            bytes += shared::HexTextToBytes(line);
+            const std::string bytes = shared::HexTextToBytes(line);
+            logged += bytes.size();
+            complete = complete && sent.next(bytes.size()) == bytes;
         }
     }
-    return bytes;
+    complete = complete && sent.next(1).empty();
+    return logged;
 }
 
 struct Figures {
@@ -234,8 +264,7 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
         }
     });
     std::thread polling;
-    // Bytes of the burst written; the payload is made again for the check of the file, so that
-    // the run does not hold a copy of it.
+    // Bytes of the burst written, for the check of the file.
     std::atomic<std::size_t> burstSent{0};
 
     tools::InProcessKestrel k(folder, "-bench-" + std::to_string(::getpid()));
@@ -290,9 +319,9 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
     modem.join();
     Figures result = figures(true);
     if (debugSwitches) {
-        const std::string logged = LoggedWinBytes(k.app.logs->ExchangeLogFile.path());
-        result.loggedMb = double(logged.size()) / (1 << 20);
-        result.logComplete = logged == Payload(burstSent) + "AT\r";
+        result.loggedMb = double(CheckLoggedWin(k.app.logs->ExchangeLogFile.path(),
+                                                SentBytes(burstSent), result.logComplete)) /
+                          (1 << 20);
     }
     PrintFigures(result);
     std::filesystem::remove_all(folder);
