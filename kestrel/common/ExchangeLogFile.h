@@ -37,9 +37,10 @@ class ByteQueue {
 // stalling one; the queue keeps the blocks in the order they came.
 class ExchangeLogFile {
   public:
-    // The bytes one slice writes: a fraction of what is queued, so that a backlog is worked
-    // off in a few slices, never less than kSliceBytes (about a millisecond of formatting and
-    // writing) nor more than kMaxSliceBytes (a few, well within a stall a user would notice).
+    // The bytes one slice writes: a fraction of what is queued, so that a backlog is worked off
+    // in a few slices even while receptions go on, never less than kSliceBytes (about a
+    // millisecond of formatting and writing) nor more than kMaxSliceBytes (some tens of
+    // milliseconds on a busy machine, well short of a pause the operator would notice).
     static constexpr std::size_t kSliceBytes = 256 * 1024;
     static constexpr std::size_t kMaxSliceBytes = 1024 * 1024;
     static constexpr std::size_t kBacklogSlices = 4;

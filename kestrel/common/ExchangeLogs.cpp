@@ -114,8 +114,11 @@ void ExchangeLogs::LogTick(ByteQueue& buffer, platform::Timer& timer, const char
     if (values_.debug.DebugFile) {
         ExchangeLogFile.queueBlock(
             header + shared::TodayText(loop_) + " " + shared::NowTimeText(loop_), std::move(batch));
-        // A batch that fits one slice is in the file at once; a longer one follows tick by tick.
-        WriteLogFileTick();
+        // Without a backlog a batch that fits one slice is in the file at once; the rest follows
+        // tick by tick, one slice per loop pass.
+        if (!tWriteLogFile.enabled()) {
+            WriteLogFileTick();
+        }
     }
     timer.setEnabled(false);
 }
