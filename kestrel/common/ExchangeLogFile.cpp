@@ -43,6 +43,9 @@ std::string_view ByteQueue::front(std::size_t count) const {
 }
 
 void ByteQueue::drop(std::size_t count) {
+    if (count == 0) {
+        return;
+    }
     taken_ += count;
     size_ -= count;
     if (taken_ == pieces_.front().size()) {
