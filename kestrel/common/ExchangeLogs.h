@@ -31,7 +31,8 @@ bool KindColour(LogKind kind, platform::Colour& colour);
 
 // The exchange logs: the coloured entries of the work window's SERVER, WIN and RING panes, and
 // the deferred log of received bytes, which collects each port's receptions for 250 ms and then
-// writes them to the panes and the exchange log file in one batch.
+// shows them in the panes and queues them as one block for the exchange log file, which takes
+// them slice by slice so that no loop pass stalls on a burst.
 class ExchangeLogs {
   public:
     ExchangeLogs(platform::EventLoop& loop, const ProgramValues& values, WorkWindowIntents& work);
@@ -48,14 +49,15 @@ class ExchangeLogs {
     void NoteServerReceived(const std::string& bytes);
     void NoteWinReceived(const std::string& bytes);
 
-    // Ticks of the log timers: the batch goes to the file and the panes.
+    // Ticks of the log timers: the batch goes to the panes and to the file's queue.
     void ServerLogTick();
     void WinLogTick();
 
     // Tick of the file writer: the next slice of the queued blocks.
     void WriteLogFileTick();
 
-    // Receptions still waiting for their tick go into the file, then it closes.
+    // Receptions still waiting for their tick and every queued block go into the file, then it
+    // closes.
     void CloseExchangeLogFile();
 
     // Held open for a server run, by the SERVER item and the work window's exit.
