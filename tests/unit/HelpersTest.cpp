@@ -54,6 +54,9 @@ TEST(HexHelpers, BytesToHexTextEndsWithASpace) {
     EXPECT_EQ(BytesToHexText(Bytes({13, 10})), "0D 0A ");
     EXPECT_EQ(BytesToHexText(""), "");
     EXPECT_EQ(BytesToHexText(Bytes({0, 255})), "00 FF ");
+    std::string text = "x";
+    AppendHexText(text, "AB");
+    EXPECT_EQ(text, "x41 42 ");
 }
 
 TEST(HexHelpers, HexTextToBytes) {
