@@ -60,6 +60,7 @@ class DeviceSim {
     }
     void receive(const std::string& bytes);
     const Traffic& received() const { return received_; }
+    void clearRecords() { received_.clear(); }
 
   private:
     DeviceIdentity identity_;

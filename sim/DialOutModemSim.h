@@ -40,6 +40,10 @@ class DialOutModemSim {
     bool echo() const { return echo_; }
     const Traffic& received() const { return received_; }
     const Traffic& sent() const { return sent_; }
+    void clearRecords() {
+        received_.clear();
+        sent_.clear();
+    }
 
   private:
     struct Pending {

@@ -81,6 +81,12 @@ class GsmModemSim {
     const std::vector<Command>& commands() const { return commands_; }
     const Traffic& received() const { return received_; }
     const Traffic& sent() const { return sent_; }
+    // Forgets the commands and traffic recorded so far.
+    void clearRecords() {
+        commands_.clear();
+        received_.clear();
+        sent_.clear();
+    }
 
   private:
     struct Script {

@@ -29,6 +29,10 @@ class PollingSoftwareSim {
 
     const Traffic& received() const { return received_; }
     const Traffic& sent() const { return sent_; }
+    void clearRecords() {
+        received_.clear();
+        sent_.clear();
+    }
     bool finished() const { return script_.empty() && !timer_.enabled(); }
 
   private:

@@ -19,6 +19,8 @@ class Traffic {
     explicit Traffic(const platform::EventLoop& loop) : loop_(loop) {}
 
     void add(const std::string& bytes) { chunks_.push_back({loop_.now(), bytes}); }
+    // Forgets what was recorded, so that a long run keeps only its latest part.
+    void clear() { chunks_.clear(); }
     const std::vector<Chunk>& chunks() const { return chunks_; }
     std::string all() const {
         std::string bytes;

@@ -20,7 +20,7 @@ constexpr std::uint8_t kClosePassLimit = 3;
 }  // namespace
 
 TfContrStatus::TfContrStatus(platform::EventLoop& loop, ProgramValues& values, WinPort& winPort,
-                             ComModem& modem, WorkWindowIntents& work)
+                             const Relay& relay, ComModem& modem, WorkWindowIntents& work)
     : Form("fContrStatus"),
       lBaner(platform::AddControl(*this, ControlKind::Label, "lBaner", {0, 0, 0, 28}, kNoValue)),
       gStepPr(platform::AddControl(*this, ControlKind::Gauge, "gStepPr", {16, 36, 328, 22})),
@@ -31,6 +31,7 @@ TfContrStatus::TfContrStatus(platform::EventLoop& loop, ProgramValues& values, W
       tContr(loop, 250, false),
       values_(values),
       winPort_(winPort),
+      relay_(relay),
       modem_(modem),
       work_(work) {
     setText("КОНТРОЛЬ");
@@ -129,7 +130,8 @@ bool TfContrStatus::RunStep() {
             return false;
         case Step::WaitStatus:
             if (modem_.CommandDone && modem_.ModemIpState == IpState::ServerListening) {
-                return true;
+                const bool relayStopped = relay_.ServerWriteFailed() || relay_.WinWriteFailed();
+                return relayStopped ? RestartServer() : true;
             }
             if (Waited(kListeningWait)) {
                 if (ClosePasses == kClosePassLimit) {

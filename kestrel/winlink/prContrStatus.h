@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Relay.h"
 #include "WinPort.h"
 #include "kestrel/app/Catalog.h"
 #include "kestrel/common/ProgramValues.h"
@@ -31,6 +32,8 @@ class StatusControlOpener {
 // the modem is not simply listening again, drops the client connection and asks again; an ERROR
 // or a close that does not go out in time has the server restarted, and so does a modem that is
 // still not listening after three closes: an unattended server must not stay in here for good.
+// A relay direction that a short write stopped has the server restarted too, once the modem
+// listens again: it stays stopped until a server start, and would lose every later connection.
 // F10 or Space stop it; what its steps started (the close command, the restart) still happens.
 class TfContrStatus : public platform::Form {
   public:
@@ -44,7 +47,7 @@ class TfContrStatus : public platform::Form {
     };
 
     TfContrStatus(platform::EventLoop& loop, ProgramValues& values, WinPort& winPort,
-                  ComModem& modem, WorkWindowIntents& work);
+                  const Relay& relay, ComModem& modem, WorkWindowIntents& work);
 
     platform::Control& lBaner;
     platform::Control& gStepPr;
@@ -75,6 +78,7 @@ class TfContrStatus : public platform::Form {
 
     ProgramValues& values_;
     WinPort& winPort_;
+    const Relay& relay_;
     ComModem& modem_;
     WorkWindowIntents& work_;
 };

@@ -23,6 +23,8 @@ class TimerScheduler {
     void setEnabled(Id id, bool enabled);
     void setInterval(Id id, int intervalMs);
     bool enabled(Id id) const;
+    // Timers that exist, on or off.
+    std::size_t count() const { return entries_.size(); }
     int interval(Id id) const;
 
     // Earliest moment a timer may fire; none when no timer can ever fire.

@@ -46,6 +46,12 @@ class VirtualPortDevice {
     std::string written() const;
     const std::vector<LineChange>& lineChanges() const { return lineChanges_; }
     const std::vector<OpenChange>& openChanges() const { return openChanges_; }
+    // Forgets the writes, line changes and openings recorded so far.
+    void clearRecords() {
+        writes_.clear();
+        lineChanges_.clear();
+        openChanges_.clear();
+    }
     // Called through the loop, after the program's write or line change has returned.
     std::function<void(const std::string&)> onWritten;
     std::function<void(const LineChange&)> onLineChanged;

@@ -142,8 +142,8 @@ TEST(Relay, AShortWriteToTheModemIsShownAndTheOtherDirectionGoesOn) {
 }
 
 // A USB adapter pulled in the middle of an exchange: nothing crashes, the device's direction
-// stops and says so; once the adapter is back the control button ends the connection and the
-// next server start works.
+// stops and says so; once the adapter is back the control button ends the connection and, the
+// direction being stopped, has the server started again, which opens it.
 TEST(Relay, AVanishedWinPortStopsTheDevicesDirectionAndTheNextStartWorks) {
     CycleRun r;
     r.polling.dial(0, "0501234567");
@@ -159,7 +159,6 @@ TEST(Relay, AVanishedWinPortStopsTheDevicesDirectionAndTheNextStartWorks) {
         r.winPort.setPresence(platform::PortPresence::Present);
         r.work().TB_ContrSost.click();
     });
-    r.at(30'000, [&] { r.work().TB_Retry.click(); });
     std::string started;
     r.at(49'500, [&] { started = r.work().sStartServ.text(); });
     r.run(50'000);
@@ -168,8 +167,9 @@ TEST(Relay, AVanishedWinPortStopsTheDevicesDirectionAndTheNextStartWorks) {
     EXPECT_EQ(r.transcript().between(23'000, 50'000, {"window"}),
               "23000 window fContrStatus opened\n"
               "27300 window fContrStatus closed\n"
-              "30600 window fStartMod opened\n"
-              "48550 window fStartMod closed\n");
+              // half a second later the restart reopens both ports, 300 ms each
+              "28400 window fStartMod opened\n"
+              "46350 window fStartMod closed\n");
     EXPECT_EQ(started, "YES");
     EXPECT_FALSE(r.k.app.relay->WinWriteFailed());
 }

@@ -267,3 +267,27 @@ TEST(StatusControl, AModemRebootMidCallEndsWithTheServerListeningAgain) {
               "90201 leSerNumCl \"42\"\n");
     EXPECT_NE(r.polling.received().all().find("\r\nRDY\r\n"), std::string::npos);
 }
+
+// A short write stopped the device's direction: once the control finds the modem listening again
+// it has the server restarted, since only a start opens the direction again; the next device is
+// relayed whole.
+TEST(StatusControl, AStoppedRelayDirectionHasTheServerRestartedOnceTheModemListens) {
+    CycleRun r;
+    r.polling.dial(0, "0501234567");
+    r.device.send(2000, "cut short");
+    r.at(22'700, [&] { r.winPort.cutWritesTo(3); });
+    r.at(22'800, [&] { r.winPort.cutWritesTo(-1); });
+    r.polling.hangUp(24'000, 1000);
+    sim::DeviceSim next{r.k.loop, {.requestTimeout = 30, .serial = 777, .manufacturer = 1}};
+    next.send(2000, "whole answer");
+    r.at(60'000, [&] { r.modem.connectDevice(next, 0); });
+    r.run(65'000);
+    EXPECT_EQ(r.transcript().between(22'000, 65'000, {"window"}),
+              "26801 window fContrStatus opened\n"
+              "31101 window fContrStatus closed\n"
+              "32201 window fStartMod opened\n"
+              "50151 window fStartMod closed\n");
+    EXPECT_FALSE(r.k.app.relay->WinWriteFailed());
+    const std::string polled = r.polling.received().all();
+    EXPECT_EQ(polled.substr(polled.size() - 12), "whole answer");
+}

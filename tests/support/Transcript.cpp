@@ -332,6 +332,12 @@ void Transcript::takeDesktopRecords() {
     }
 }
 
+void Transcript::clear() {
+    lines_.clear();
+    virtualDesktop_.clearRecords();
+    desktopRecordsTaken_ = 0;
+}
+
 void Transcript::add(const std::string& subject, const std::string& what) {
     takeDesktopRecords();
     lines_.push_back({loop_.now(), subject, what});

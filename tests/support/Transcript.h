@@ -63,6 +63,10 @@ class Transcript : private platform::ControlView {
     std::string between(std::int64_t from, std::int64_t to,
                         std::initializer_list<std::string_view> subjects);
 
+    // Forgets every line so far (and the desktop's records), so that a long run keeps only its
+    // latest part.
+    void clear();
+
     // Adds one line about `subject` now (used by the recording desktop and ports).
     void add(const std::string& subject, const std::string& what);
     // Starts watching the controls of a form about to be shown.
