@@ -83,7 +83,7 @@ class GsmModemSim {
     const Traffic& sent() const { return sent_; }
     // Forgets the commands and traffic recorded so far.
     void clearRecords() {
-        commands_.clear();
+        commands_ = {};
         received_.clear();
         sent_.clear();
     }

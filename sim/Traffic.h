@@ -20,7 +20,7 @@ class Traffic {
 
     void add(const std::string& bytes) { chunks_.push_back({loop_.now(), bytes}); }
     // Forgets what was recorded, so that a long run keeps only its latest part.
-    void clear() { chunks_.clear(); }
+    void clear() { chunks_ = {}; }
     const std::vector<Chunk>& chunks() const { return chunks_; }
     std::string all() const {
         std::string bytes;

@@ -60,7 +60,7 @@ class VirtualDesktop : public Desktop, private ControlView {
     void queueAnswer(BoxAnswer answer) { answers_.push_back(answer); }
     void setAnswerDelay(int ms) { answerDelayMs_ = ms; }
     const std::vector<DesktopRecord>& records() const { return records_; }
-    void clearRecords() { records_.clear(); }
+    void clearRecords() { records_ = {}; }
     std::vector<DesktopRecord> boxes() const;
     // The form of that name that is on screen now, or null.
     Form* shownForm(const std::string& name) const;

@@ -48,9 +48,9 @@ class VirtualPortDevice {
     const std::vector<OpenChange>& openChanges() const { return openChanges_; }
     // Forgets the writes, line changes and openings recorded so far.
     void clearRecords() {
-        writes_.clear();
-        lineChanges_.clear();
-        openChanges_.clear();
+        writes_ = {};
+        lineChanges_ = {};
+        openChanges_ = {};
     }
     // Called through the loop, after the program's write or line change has returned.
     std::function<void(const std::string&)> onWritten;

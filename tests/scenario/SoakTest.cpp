@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <sstream>
@@ -111,20 +112,19 @@ class RingLine : public sim::ByteEndpoint {
     testing_support::VirtualEndpoint line_;
 };
 
-// What the program and the rig hold, measured between two cycles.
+// What the program holds between two cycles, the rig's records cleared.
 struct Footprint {
     long residentKiB = -1;  // -1: not measured on this platform or build
-    long heapKiB = -1;
+    long heapBytes = -1;
     std::size_t timers = 0;
     std::size_t paneLines = 0;
     std::size_t programBuffers = 0;
-    std::size_t rigRecords = 0;
 
     std::string text() const {
         std::ostringstream out;
-        out << "resident " << residentKiB << " KiB, heap in use " << heapKiB << " KiB, timers "
+        out << "resident " << residentKiB << " KiB, heap in use " << heapBytes << " bytes, timers "
             << timers << ", log pane lines " << paneLines << ", receive buffers " << programBuffers
-            << " bytes, rig records " << rigRecords;
+            << " bytes";
         return out.str();
     }
 };
@@ -141,12 +141,21 @@ long ResidentKiB() {
     return -1;
 }
 
-long HeapKiB() {
+// Bytes the C library counts as allocated. Its per-thread cache keeps up to seven freed blocks
+// of each small size and still counts them, which fills slowly over a long run: with the cache
+// switched off (GLIBC_TUNABLES=glibc.malloc.tcache_count=0, as the test runs in CI) the figure
+// is what the program really holds.
+long HeapBytes() {
 #ifdef KESTREL_SOAK_HEAP
-    return long(mallinfo2().uordblks / 1024);
+    return long(mallinfo2().uordblks);
 #else
     return -1;
 #endif
+}
+
+bool HeapCacheOff() {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables != nullptr && std::string(tunables).find("tcache_count=0") != std::string::npos;
 }
 
 // One cycle: its fault and what crossed the relay each way.
@@ -210,6 +219,7 @@ class Soak : public testing_support::ModemServerRun {
     std::array<std::int64_t, kFaultKinds> slowestSettle{};
     Footprint early;
     Footprint late;
+    std::size_t mostRigRecords = 0;  // in one cycle
 
   private:
     static const char* Name(Fault fault) { return kFaultNames[std::size_t(fault)]; }
@@ -248,6 +258,8 @@ class Soak : public testing_support::ModemServerRun {
             checkCycle();
         }
         checkIdle();
+        mostRigRecords = std::max(mostRigRecords, rigRecords());
+        clearRecords();
         if (cycle_.number == kFirstMeasure) {
             early = measure();
         }
@@ -263,7 +275,7 @@ class Soak : public testing_support::ModemServerRun {
     Footprint measure() {
         Footprint f;
         f.residentKiB = ResidentKiB();
-        f.heapKiB = HeapKiB();
+        f.heapBytes = HeapBytes();
         f.timers = k.loop.timers().count();
         for (const platform::Control* pane :
              {&work().reLogDeb_Serv, &work().reLogDeb_WinPh, &work().reLogDeb_Phone}) {
@@ -271,11 +283,18 @@ class Soak : public testing_support::ModemServerRun {
         }
         f.programBuffers =
             k.app.comModem->ServerRxBuffer.size() + k.app.emulator->WinRxBuffer().size();
-        f.rigRecords = serverPort.writes().size() + winPort.writes().size() +
-                       ringPort_.writes().size() + modem.commands().size() +
-                       modem.sent().chunks().size() + polling.received().chunks().size() +
-                       ringModem_.received().chunks().size();
         return f;
+    }
+
+    // What the rig recorded in a cycle: transcript lines, port writes, the peers' traffic.
+    std::size_t rigRecords() {
+        const std::string lines = transcript().text();
+        return std::size_t(std::count(lines.begin(), lines.end(), '\n')) +
+               serverPort.writes().size() + winPort.writes().size() + ringPort_.writes().size() +
+               modem.commands().size() + modem.sent().chunks().size() +
+               modem.received().chunks().size() + polling.received().chunks().size() +
+               polling.sent().chunks().size() + ringModem_.received().chunks().size() +
+               ringModem_.sent().chunks().size();
     }
 
     void clearRecords() {
@@ -292,7 +311,6 @@ class Soak : public testing_support::ModemServerRun {
     }
 
     void startCycle() {
-        clearRecords();
         const int number = cycle_.number + 1;
         cycle_ = {};
         cycle_.number = number;
@@ -542,14 +560,18 @@ TEST(Soak, AMonthOfPollingWithFaultsLeavesTheServerListeningAndItsMemoryFlat) {
                     soak.faults[std::size_t(kind)],
                     double(soak.slowestSettle[std::size_t(kind)]) / 1000.0);
     }
-    std::printf("  after cycle %5d: %s\n  after cycle %5d: %s\n", kFirstMeasure,
-                soak.early.text().c_str(), kCycles, soak.late.text().c_str());
+    std::printf(
+        "  after cycle %5d: %s\n  after cycle %5d: %s\n  rig records of a cycle: %zu at most\n",
+        kFirstMeasure, soak.early.text().c_str(), kCycles, soak.late.text().c_str(),
+        soak.mostRigRecords);
 
     EXPECT_EQ(soak.late.timers, soak.early.timers);
     EXPECT_LE(soak.late.paneLines, 2 * kestrel::kPaneLineLimit);
     EXPECT_LE(soak.late.programBuffers, 4096u);
-    EXPECT_LE(soak.late.rigRecords, 1000u);
-    if (soak.early.heapKiB >= 0) {
-        EXPECT_LE(soak.late.heapKiB - soak.early.heapKiB, 256);
+    EXPECT_LE(soak.mostRigRecords, 1000u);
+    if (soak.early.heapBytes >= 0) {
+        // A freed block of each small size the cache may still hold: 7 x 64 sizes up to 1 KiB.
+        const long cacheBytes = HeapCacheOff() ? 0 : 240 * 1024;
+        EXPECT_LE(soak.late.heapBytes - soak.early.heapBytes, 16 * 1024 + cacheBytes);
     }
 }

@@ -333,7 +333,7 @@ void Transcript::takeDesktopRecords() {
 }
 
 void Transcript::clear() {
-    lines_.clear();
+    lines_ = {};
     virtualDesktop_.clearRecords();
     desktopRecordsTaken_ = 0;
 }
