@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "DemoFolder.h"
+#include "WineKestrel.h"
+#include "platform/qt/QtEventLoop.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// Runs the loop until `done` or until `limitMs` have passed; returns done().
+bool RunUntil(platform::EventLoop& loop, const std::function<bool()>& done, int limitMs) {
+    platform::Timer look(loop, 50, true);  // a deadline needs something to wake the loop
+    look.onTick([] {});
+    const std::int64_t end = loop.now() + limitMs;
+    loop.runUntil([&] { return done() || loop.now() > end; });
+    return done();
+}
+
+// Every byte value once, in an order of its own for each `round`; no "+++" and no "ATH" in it or
+// across two of them, so the emulator takes none of it for a hang-up.
+std::string EveryByte(int round) {
+    std::string bytes(256, '\0');
+    for (int i = 0; i < 256; ++i) {
+        bytes[std::size_t(i)] = char((i * 167 + round * 59) % 256);
+    }
+    return bytes;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+// The Windows Kestrel.exe under Wine through one polling cycle, with its SERVER, WIN and RING
+// ports on pseudo-terminals and the simulated peers in this Linux process on the far ends: the
+// polling software's AT commands, the dial and CONNECT, the server start on the GSM modem, the
+// device connecting and identifying, requests and answers holding every byte value relayed
+// unchanged both ways, and the hang-up. Real time, about twenty seconds. Runs where
+// KESTREL_WINE_BUILD names a Windows build whose Wine session is up (scripts/windows.sh).
+TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
+    const char* build = std::getenv("KESTREL_WINE_BUILD");
+    if (build == nullptr) {
+        GTEST_SKIP() << "KESTREL_WINE_BUILD names no Windows build with a Wine session";
+    }
+    testing_support::TempFolder folder;
+    platform::QtEventLoop loop;
+    tools::DemoPeers peers(loop);
+    sim::GsmModemSim& modem = peers.modem;
+    sim::PollingSoftwareSim& polling = peers.polling;
+    modem.setIpState(sim::GsmModemSim::IpState::GprsAct);
+    peers.device.clearScript();
+    const std::string record = sim::DeviceIdRecord(peers.device.identity());
+    const std::string hello = "READING 12345.6\r\n";
+    peers.device.send(200, record);
+    peers.device.send(300, hello);
+    modem.connectDeviceOnceListening(peers.device, 300);
+    polling.startWhenReceived("U");
+    polling.command(200, "AT");
+    polling.command(600, "ATE0");
+    polling.dial(600, tools::kDemoNumber);
+
+    tools::WineKestrel kestrel(build);
+    ASSERT_EQ(kestrel.start(peers, folder.path()), "");
+
+    // The server start, the dial, and the device's first bytes relayed once it has identified.
+    const bool connected = RunUntil(
+        loop,
+        [&] {
+            const std::string got = polling.received().all();
+            return Contains(got, "CONNECT 9600/RLP\r\n") && Contains(got, hello);
+        },
+        60000);
+    EXPECT_TRUE(kestrel.serverPressed());
+    ASSERT_TRUE(connected) << "polling software received: " << polling.received().all()
+                           << "\nmodem received: " << modem.received().all();
+    EXPECT_EQ(polling.received().all().substr(0, 19), "U\r\nOK\r\n\r\nOK\r\n\r\nCONN");
+    std::vector<std::string> commands;
+    for (const auto& command : modem.commands()) {
+        commands.push_back(command.text);
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"E0", "+CSQ", "+CMGDA=6", "+CIPSTATUS", "+CIFSR",
+                                                  "+CIPSERVER=1,5001"}));
+
+    // Requests from the polling software reach the device, and its answers come back, byte for
+    // byte; the device answers once its request is there, as a meter does.
+    std::string requests;
+    std::string answers;
+    const std::size_t before = polling.received().all().size();
+    for (int round = 0; round < 4; ++round) {
+        const std::string request = EveryByte(round) + (round == 3 ? std::string(4096, 'r') : "");
+        const std::string answer = EveryByte(round + 4) + EveryByte(round + 8);
+        requests += request;
+        answers += answer;
+        polling.send(1, request);
+        polling.start();
+        ASSERT_TRUE(RunUntil(
+            loop, [&] { return peers.device.received().all().size() >= requests.size(); }, 10000))
+            << "round " << round;
+        // In transparent mode the modem passes the device's bytes unchanged.
+        peers.serverLine.send(answer);
+        ASSERT_TRUE(RunUntil(
+            loop, [&] { return polling.received().all().size() >= before + answers.size(); },
+            10000))
+            << "round " << round;
+    }
+    EXPECT_EQ(peers.device.received().all(), requests);
+    EXPECT_EQ(polling.received().all().substr(before), answers);
+
+    // The hang-up: "+++" reaches the modem, which leaves transparent mode after its guard time
+    // and says OK (relayed to the polling software); "ATH" is the emulator's and goes no further.
+    polling.hangUp(1100, 1100);
+    polling.start();
+    ASSERT_TRUE(RunUntil(
+        loop,
+        [&] {
+            return polling.finished() && !modem.dataMode() &&
+                   Contains(polling.received().all().substr(before + answers.size()), "\r\nOK\r\n");
+        },
+        10000))
+        << "polling software received: " << polling.received().all().substr(before);
+    EXPECT_TRUE(Contains(modem.received().all(), requests + "+++"))
+        << "the escape did not follow the data";
+    EXPECT_TRUE(kestrel.running());
+}
