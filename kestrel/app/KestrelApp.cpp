@@ -50,6 +50,10 @@ class OpenWorkWindow : public WorkWindowIntents, public CallWorkWindow {
     }
     void ShowDevice(const DeviceFields& device) override { pass(&TfWinServ::ShowDevice, device); }
     void ClearDeviceFields() override { pass(&TfWinServ::ClearDeviceFields); }
+    void ClearDialledNumber() override { pass(&TfWinServ::ClearDialledNumber); }
+    void StopCountdown() override { pass(&TfWinServ::StopCountdown); }
+    void CloseClientSocketLater() override { pass(&TfWinServ::CloseClientSocketLater); }
+    void RestartServerLater() override { pass(&TfWinServ::RestartServerLater); }
     platform::Control* LogPane(LogPaneId pane) override {
         return window_ != nullptr ? window_->LogPane(pane) : nullptr;
     }
@@ -112,9 +116,9 @@ void KestrelApp::start() {
     logs = std::make_unique<ExchangeLogs>(loop, values, *workWindow);
     serverPort = std::make_unique<ServerPort>(host, server, *InRS232, values);
     winPort = std::make_unique<WinPort>(host, win, *InRS232, values, *logs);
-    relay = std::make_unique<Relay>(server, *winPort, values);
-    emulator =
-        std::make_unique<ModemEmulator>(loop, win, values, *winPort, *relay, *logs, *workWindow);
+    relay = std::make_unique<Relay>(loop, server, *winPort, values, *logs, *workWindow);
+    emulator = std::make_unique<ModemEmulator>(loop, win, values, *winPort, *relay, *logs,
+                                               *workWindow, *fKestrel);
     dComModem = std::make_unique<TdComModem>(loop);
     comModem =
         std::make_unique<ComModem>(host, server, *dComModem, values, *logs, *relay, *workWindow);

@@ -28,6 +28,7 @@ class TdComModem;
 class ComModem;
 class ClientCall;
 class TfStartMod;
+class TfContrStatus;
 
 // How the server program is put together.
 //
@@ -106,6 +107,7 @@ class KestrelApp {
     TfWinServ* fWinServ = nullptr;
     TfFlagDebug* fFlagDebug = nullptr;
     TfStartMod* fStartMod = nullptr;
+    TfContrStatus* fContrStatus = nullptr;
     shared::TAboutForm* AboutForm = nullptr;
     shared::TfWaitPDF* fWaitPDF = nullptr;
 };

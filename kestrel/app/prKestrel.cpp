@@ -147,6 +147,14 @@ void TfKestrel::ShowServerStart() {
                          *app_.workWindow, *app_.serverPort);
 }
 
+void TfKestrel::ShowStatusControl(StatusControlMode /*mode*/) {
+    if (app_.fContrStatus != nullptr || app_.values.links.StatusControlActive) {
+        return;
+    }
+    app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort,
+                         *app_.comModem, *app_.workWindow);
+}
+
 void TfKestrel::mSetParClick() {
     ProgramValues& values = app_.values;
     TInRS232& settings = *app_.InRS232;

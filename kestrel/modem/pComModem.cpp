@@ -46,7 +46,7 @@ SocketState ConnectionLineState(std::string_view line) {
 }  // namespace
 
 ComModem::ComModem(platform::Platform& platform, platform::SerialPort& XComm_Serv,
-                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs, Relay& relay,
+                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs, DeviceRelay& relay,
                    WorkWindowIntents& work)
     : platform_(platform),
       XComm_Serv_(XComm_Serv),

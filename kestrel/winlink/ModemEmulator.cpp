@@ -47,7 +47,8 @@ HangUpCheck WinHangUpCheck(std::string& buffer) {
 
 ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN,
                              ProgramValues& values, WinPort& winPort, Relay& relay,
-                             ExchangeLogs& logs, WorkWindowIntents& work)
+                             ExchangeLogs& logs, WorkWindowIntents& work,
+                             StatusControlOpener& statusControl)
     : tComMod_Win(loop, kAnswerDelayMs, false),
       tStop_CSD_GPRS(loop, kHangUpDelayMs, false),
       XComm_WIN_(XComm_WIN),
@@ -55,10 +56,13 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
       winPort_(winPort),
       relay_(relay),
       logs_(logs),
-      work_(work) {
+      work_(work),
+      statusControl_(statusControl) {
     tComMod_Win.onTick([this] { WinSendAnswer(); });
-    // The connection status control opens from here once it exists.
-    tStop_CSD_GPRS.onTick([this] { tStop_CSD_GPRS.setEnabled(false); });
+    tStop_CSD_GPRS.onTick([this] {
+        tStop_CSD_GPRS.setEnabled(false);
+        statusControl_.ShowStatusControl(StatusControlMode::PollingHangUp);
+    });
 }
 
 bool ModemEmulator::WinCommandCheck() {

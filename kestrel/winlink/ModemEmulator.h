@@ -5,6 +5,7 @@
 
 #include "Relay.h"
 #include "WinPort.h"
+#include "prContrStatus.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
 #include "kestrel/common/WorkWindowIntents.h"
@@ -33,7 +34,8 @@ class ModemEmulator {
     enum class Answer { None = 0, Ok = 1, Connect = 2 };
 
     ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN, ProgramValues& values,
-                  WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work);
+                  WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work,
+                  StatusControlOpener& statusControl);
 
     // The receive handler of the WIN port.
     void XComm_WINData();
@@ -57,6 +59,7 @@ class ModemEmulator {
     Relay& relay_;
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
+    StatusControlOpener& statusControl_;
     std::string WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;
 };

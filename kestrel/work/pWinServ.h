@@ -34,6 +34,10 @@ class TfWinServ : public platform::Form, public WorkWindowIntents, public CallWo
     void ShowSimAddress(const std::string& address) override;
     void ShowDevice(const DeviceFields& device) override;
     void ClearDeviceFields() override;
+    void ClearDialledNumber() override;
+    void StopCountdown() override;
+    void CloseClientSocketLater() override;
+    void RestartServerLater() override;
     platform::Control* LogPane(LogPaneId pane) override;
     void LogRing(LogKind kind, const std::string& text) override;
     void ClearRingLog() override;
@@ -85,6 +89,8 @@ class TfWinServ : public platform::Form, public WorkWindowIntents, public CallWo
     platform::Timer tContrWinSost;
     platform::Timer tStopOK;
     platform::Timer tStartPhone;
+    platform::Timer tCloseServ;
+    platform::Timer tStartResetServ;
     platform::Timer tStopPO;
 
     // The end of the run: the exchange log file closes, then the SERVER port and the program.

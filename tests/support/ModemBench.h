@@ -53,6 +53,10 @@ struct RecordingWork : kestrel::WorkWindowIntents {
                d.serialNumber + " \"" + d.phoneNumber + "\" " + d.requestTimeout);
     }
     void ClearDeviceFields() override { record("device fields cleared"); }
+    void ClearDialledNumber() override { record("dialled number cleared"); }
+    void StopCountdown() override { record("countdown stopped"); }
+    void CloseClientSocketLater() override { record("close later"); }
+    void RestartServerLater() override { record("restart later"); }
     platform::Control* LogPane(kestrel::LogPaneId pane) override {
         return pane == kestrel::LogPaneId::Server ? &serverPane : nullptr;
     }
@@ -142,7 +146,7 @@ struct ModemBench {
     kestrel::ExchangeLogs logs{loop, values, work};
     kestrel::ServerPort serverPort{platform, *server, portSettings, values};
     kestrel::WinPort winPort{platform, *win, portSettings, values, logs};
-    kestrel::Relay relay{*server, winPort, values};
+    kestrel::Relay relay{loop, *server, winPort, values, logs, work};
     kestrel::TdComModem module{loop};
     kestrel::ComModem modem{platform, *server, module, values, logs, relay, work};
 };
