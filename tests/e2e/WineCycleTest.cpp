@@ -39,7 +39,8 @@ bool Contains(const std::string& text, const std::string& part) {
 // ports on pseudo-terminals and the simulated peers in this Linux process on the far ends: the
 // polling software's AT commands, the dial and CONNECT, the server start on the GSM modem, the
 // device connecting and identifying, requests and answers holding every byte value relayed
-// unchanged both ways, and the hang-up. Real time, about twenty seconds. Runs where
+// unchanged both ways, the hang-up, the status control that ends the cycle, and the next device
+// and dial. Real time, about half a minute. Runs where
 // KESTREL_WINE_BUILD names a Windows build whose Wine session is up (scripts/windows.sh).
 TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
     const char* build = std::getenv("KESTREL_WINE_BUILD");
@@ -87,6 +88,21 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
 
     // Requests from the polling software reach the device, and its answers come back, byte for
     // byte; the device answers once its request is there, as a meter does.
+    const auto exchange = [&](const sim::DeviceSim& device, const std::string& request,
+                              const std::string& answer) {
+        const std::size_t reached = device.received().all().size() + request.size();
+        const std::size_t back = polling.received().all().size() + answer.size();
+        polling.send(1, request);
+        polling.start();
+        if (!RunUntil(
+                loop, [&] { return device.received().all().size() >= reached; }, 10000)) {
+            return false;
+        }
+        // In transparent mode the modem passes the device's bytes unchanged.
+        peers.serverLine.send(answer);
+        return RunUntil(
+            loop, [&] { return polling.received().all().size() >= back; }, 10000);
+    };
     std::string requests;
     std::string answers;
     const std::size_t before = polling.received().all().size();
@@ -95,34 +111,57 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
         const std::string answer = EveryByte(round + 4) + EveryByte(round + 8);
         requests += request;
         answers += answer;
-        polling.send(1, request);
-        polling.start();
-        ASSERT_TRUE(RunUntil(
-            loop, [&] { return peers.device.received().all().size() >= requests.size(); }, 10000))
-            << "round " << round;
-        // In transparent mode the modem passes the device's bytes unchanged.
-        peers.serverLine.send(answer);
-        ASSERT_TRUE(RunUntil(
-            loop, [&] { return polling.received().all().size() >= before + answers.size(); },
-            10000))
-            << "round " << round;
+        ASSERT_TRUE(exchange(peers.device, request, answer)) << "round " << round;
     }
     EXPECT_EQ(peers.device.received().all(), requests);
     EXPECT_EQ(polling.received().all().substr(before), answers);
 
     // The hang-up: "+++" reaches the modem, which leaves transparent mode after its guard time
     // and says OK (relayed to the polling software); "ATH" is the emulator's and goes no further.
+    // A second later the status control tells the polling software, finds the device's socket
+    // still open, drops it and finds the modem listening again.
+    const std::size_t hangUp = polling.received().all().size();
     polling.hangUp(1100, 1100);
     polling.start();
     ASSERT_TRUE(RunUntil(
         loop,
         [&] {
-            return polling.finished() && !modem.dataMode() &&
-                   Contains(polling.received().all().substr(before + answers.size()), "\r\nOK\r\n");
+            return Contains(polling.received().all().substr(hangUp), "NO CARRIER") &&
+                   Contains(modem.sent().all(), "STATE: SERVER LISTENING");
         },
-        10000))
-        << "polling software received: " << polling.received().all().substr(before);
-    EXPECT_TRUE(Contains(modem.received().all(), requests + "+++"))
-        << "the escape did not follow the data";
+        20000))
+        << "polling software received: " << polling.received().all().substr(hangUp)
+        << "\nmodem received: " << modem.received().all().substr(before + requests.size());
+    EXPECT_EQ(polling.received().all().substr(hangUp), "\r\nOK\r\nU\r\nNO CARRIER");
+    const std::string modemGot = modem.received().all();
+    EXPECT_TRUE(Contains(modemGot, requests + "+++")) << "the escape did not follow the data";
+    EXPECT_FALSE(Contains(modemGot, "ATH"));
+    commands.clear();
+    for (const auto& command : modem.commands()) {
+        commands.push_back(command.text);
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"E0", "+CSQ", "+CMGDA=6", "+CIPSTATUS", "+CIFSR",
+                                                  "+CIPSERVER=1,5001", "+CIPSTATUS", "+CIPCLOSE",
+                                                  "+CIPSTATUS"}));
+
+    // Listening again: the next device identifies, the polling software dials and the relay
+    // carries the next exchange.
+    sim::DeviceSim second(loop, {.phone = "0509999999", .serial = 777});
+    second.send(300, "SECOND 7.5\r\n");
+    modem.connectDevice(second, 300);
+    const std::size_t next = polling.received().all().size();
+    polling.dial(1, "0509999999");
+    polling.start();
+    ASSERT_TRUE(RunUntil(
+        loop,
+        [&] {
+            const std::string got = polling.received().all().substr(next);
+            return Contains(got, "CONNECT 9600/RLP\r\n") && Contains(got, "SECOND 7.5\r\n");
+        },
+        20000))
+        << "polling software received: " << polling.received().all().substr(next);
+    ASSERT_TRUE(exchange(second, EveryByte(20), EveryByte(21)));
+    EXPECT_EQ(second.received().all(), EveryByte(20));
+    EXPECT_TRUE(Contains(polling.received().all().substr(next), EveryByte(21)));
     EXPECT_TRUE(kestrel.running());
 }
