@@ -1,9 +1,9 @@
 // Relay latency and throughput of Kestrel as a process of its own, in one rig for the Windows
 // build under Wine and for the Linux build: the demo peers on pseudo-terminals, the server started
-// by the program itself, a device identified; then the device echoes what reaches it, so every
-// byte crosses the relay twice (WIN to SERVER and back).
-// - round trip: 200 messages of 16 bytes from the polling software, each after the last came back;
-// - throughput: 1 MiB from the polling software, at most 32 KiB under way, checked on return.
+// by the program itself, a device identified; then, with the peers' sides measured directly:
+// - round trip: 200 messages of 16 bytes from the polling software, each echoed by the device and
+//   sent once the last came back, so each crosses the relay both ways;
+// - throughput: 1 MiB in each direction on its own, at most 16 KiB under way, checked on arrival.
 //   wine-relay-bench <Windows build folder>
 // Run inside the Wine session of scripts/windows.sh (WINEPREFIX, DISPLAY). The Linux build runs
 // as this program started again with --kestrel-here: its app on the Qt backend (offscreen), the
@@ -28,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 200;
 constexpr std::size_t kMessage = 16;
 constexpr std::size_t kVolume = 1 << 20;
-constexpr std::size_t kWindow = 32 << 10;
-constexpr std::size_t kChunk = 4 << 10;
+constexpr std::size_t kWindow = 16 << 10;
+constexpr std::size_t kChunk = 2 << 10;
 
 // Bytes without "A" and without three equal bytes in a row: nothing the emulator takes for a
 // command or a hang-up.
@@ -91,7 +91,8 @@ int RunKestrelHere(const std::filesystem::path& folder) {
 struct Figures {
     double p50 = 0;
     double p99 = 0;
-    double mibPerSecond = 0;
+    double winToServer = 0;  // MiB/s
+    double serverToWin = 0;
     std::string error;
 };
 
@@ -112,7 +113,6 @@ Figures Measure(Program& program) {
             loop, [&] { return peers.polling.received().timeOf("READING") >= 0; }, 60000)) {
         return {.error = "no device identified"};
     }
-    // From here the device echoes, and the polling software's side is measured directly.
     peers.serverLine.onReceived([&](const std::string& bytes) { peers.serverLine.send(bytes); });
     std::string back;
     peers.winLine.onReceived([&](const std::string& bytes) { back += bytes; });
@@ -135,31 +135,36 @@ Figures Measure(Program& program) {
     figures.p50 = Percentile(roundTrips, 0.50);
     figures.p99 = Percentile(roundTrips, 0.99);
 
+    // Each direction on its own: at most a window under way, so that neither side ever waits on
+    // a full terminal (a writer blocked on one terminal while the other fills would stall both).
     const std::string volume = Payload(kVolume);
-    back.clear();
-    std::size_t sent = 0;
-    const auto start = Clock::now();
-    const auto pump = [&] {
-        while (sent < volume.size() && sent - back.size() < kWindow) {
-            const std::size_t n = std::min(kChunk, volume.size() - sent);
-            peers.winLine.send(volume.substr(sent, n));
-            sent += n;
-        }
-    };
-    peers.winLine.onReceived([&](const std::string& bytes) {
-        back += bytes;
+    const auto flow = [&](tools::PtyEndpoint& from, tools::PtyEndpoint& to) {
+        std::string arrived;
+        std::size_t sent = 0;
+        const auto pump = [&] {
+            while (sent < volume.size() && sent - arrived.size() < kWindow) {
+                const std::size_t n = std::min(kChunk, volume.size() - sent);
+                from.send(volume.substr(sent, n));
+                sent += n;
+            }
+        };
+        from.onReceived([](const std::string&) {});
+        to.onReceived([&](const std::string& bytes) {
+            arrived += bytes;
+            pump();
+        });
+        const auto start = Clock::now();
         pump();
-    });
-    pump();
-    if (!RunUntil(
-            loop, [&] { return back.size() >= volume.size(); }, 120000)) {
-        return {.error = "throughput run stalled at " + std::to_string(back.size()) + " bytes"};
+        const bool all = RunUntil(
+            loop, [&] { return arrived.size() >= volume.size(); }, 60000);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return all && arrived == volume ? double(kVolume) / (1 << 20) / seconds : -1.0;
+    };
+    figures.winToServer = flow(peers.winLine, peers.serverLine);
+    figures.serverToWin = flow(peers.serverLine, peers.winLine);
+    if (figures.winToServer < 0 || figures.serverToWin < 0) {
+        figures.error = "1 MiB lost, changed or stalled";
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (back != volume) {
-        return {.error = "the echoed volume differs"};
-    }
-    figures.mibPerSecond = double(kVolume) / (1 << 20) / seconds;
     return figures;
 }
 
@@ -168,8 +173,10 @@ void Print(const char* name, const Figures& f) {
         std::printf("%-22s failed: %s\n", name, f.error.c_str());
         return;
     }
-    std::printf("%-22s round trip p50 %6.2f ms  p99 %6.2f ms   1 MiB echoed: %6.2f MiB/s\n", name,
-                f.p50, f.p99, f.mibPerSecond);
+    std::printf(
+        "%-22s round trip p50 %6.2f ms, p99 %6.2f ms; 1 MiB WIN to SERVER %6.2f MiB/s, SERVER to "
+        "WIN %6.2f MiB/s\n",
+        name, f.p50, f.p99, f.winToServer, f.serverToWin);
 }
 
 }  // namespace
@@ -197,9 +204,11 @@ int main(int argc, char* argv[]) {
     Print("Linux build (Qt)", onLinux);
     Print("Windows build on Wine", onWine);
     if (onLinux.error.empty() && onWine.error.empty()) {
-        std::printf("Wine / Linux: round trip p50 x%.2f, p99 x%.2f; throughput x%.2f\n",
-                    onWine.p50 / onLinux.p50, onWine.p99 / onLinux.p99,
-                    onWine.mibPerSecond / onLinux.mibPerSecond);
+        std::printf(
+            "Wine / Linux: round trip p50 x%.2f, p99 x%.2f; throughput WIN to SERVER x%.2f, SERVER "
+            "to WIN x%.2f\n",
+            onWine.p50 / onLinux.p50, onWine.p99 / onLinux.p99,
+            onWine.winToServer / onLinux.winToServer, onWine.serverToWin / onLinux.serverToWin);
     }
     return onLinux.error.empty() && onWine.error.empty() ? 0 : 1;
 }
