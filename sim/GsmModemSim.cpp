@@ -58,6 +58,21 @@ void GsmModemSim::switchOff(Boot boot) {
     boot_ = std::move(boot);
 }
 
+void GsmModemSim::reboot(int afterMs, Boot boot) {
+    schedule_.after(afterMs, [this, boot = std::move(boot)] {
+        socketConnected_ = false;
+        device_ = nullptr;
+        ++connection_;
+        dataMode_ = false;
+        escape_ = 0;
+        commandLine_.clear();
+        ipState_ = IpState::Initial;
+        answering_ = false;
+        boot_ = boot;
+        powerOn();
+    });
+}
+
 void GsmModemSim::notice(const std::string& text, int afterMs) {
     schedule_.after(afterMs, [this, text] { send(Line(text)); });
 }
@@ -193,9 +208,8 @@ std::string GsmModemSim::answer(const std::string& text) {
 
 std::string GsmModemSim::statusReply() const {
     // A listening server that holds a client is busy with that connection.
-    const IpState state = socketConnected_ && ipState_ == IpState::ServerListening
-                              ? IpState::Processing
-                              : ipState_;
+    const IpState state =
+        socketConnected_ && ipState_ == IpState::ServerListening ? IpState::Processing : ipState_;
     std::string reply = kOk + Line(std::string("STATE: ") + StateName(state));
     const bool gprsComingUp =
         state == IpState::Start || state == IpState::GprsAct || state == IpState::Status;
@@ -219,6 +233,11 @@ void GsmModemSim::connectDevice(DeviceSim& device, int afterMs) {
         device_ = &device;
         socketConnected_ = true;
         const int connection = ++connection_;
+        device.attach([this, connection](const std::string& bytes) {
+            if (connection_ == connection) {
+                send(bytes);
+            }
+        });
         send(Line("REMOTE IP: " + device.address()));
         // Transparent mode: from here on the device's bytes pass unchanged.
         dataMode_ = true;

@@ -151,8 +151,8 @@ void TfKestrel::ShowStatusControl(StatusControlMode /*mode*/) {
     if (app_.fContrStatus != nullptr || app_.values.links.StatusControlActive) {
         return;
     }
-    app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort,
-                         *app_.comModem, *app_.workWindow);
+    app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort, *app_.comModem,
+                         *app_.workWindow);
 }
 
 void TfKestrel::mSetParClick() {

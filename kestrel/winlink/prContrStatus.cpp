@@ -16,6 +16,7 @@ constexpr std::uint16_t kBannerWait = 1;
 constexpr std::uint16_t kStatusWait = 2;
 constexpr std::uint16_t kListeningWait = 4;
 constexpr std::uint16_t kCloseLimit = 15;
+constexpr std::uint8_t kClosePassLimit = 3;
 }  // namespace
 
 TfContrStatus::TfContrStatus(platform::EventLoop& loop, ProgramValues& values, WinPort& winPort,
@@ -57,6 +58,7 @@ void TfContrStatus::tInitTimer() {
     ControlStep = Step::ReopenWin;
     ControlTicks = 0;
     ControlTickTotal = 0;
+    ClosePasses = 0;
     work_.ClearDialledNumber();
     setText(std::string(
         CatalogText(ServerStateTexts::StatusMonitoring, values_.program.LanguageIndex)));
@@ -93,6 +95,13 @@ void TfContrStatus::DropModemReply() {
     modem_.StopResponseTimer();
 }
 
+bool TfContrStatus::RestartServer() {
+    DropModemReply();
+    ControlTicks = 0;
+    work_.RestartServerLater();
+    return true;
+}
+
 bool TfContrStatus::RunStep() {
     switch (ControlStep) {
         case Step::ReopenWin:
@@ -123,11 +132,15 @@ bool TfContrStatus::RunStep() {
                 return true;
             }
             if (Waited(kListeningWait)) {
+                if (ClosePasses == kClosePassLimit) {
+                    return RestartServer();
+                }
                 DropModemReply();
                 ControlStep = Step::SendClose;
             }
             return false;
         case Step::SendClose:
+            ++ClosePasses;
             ShowBanner(ContrStatusTexts::CmdClose);
             work_.SetPollingLinkUp(false);
             work_.ClearDeviceFields();
@@ -139,17 +152,14 @@ bool TfContrStatus::RunStep() {
             ControlStep = Step::WaitClose;
             return false;
         case Step::WaitClose:
+            // All three checks every tick: an ERROR to the close that went out still restarts.
             if (modem_.PendingCommand == ModemCommand::TcpClose) {
                 DropModemReply();
                 ControlTicks = 0;
                 ControlStep = Step::AskStatus;
-                return false;
             }
             if (modem_.ErrCommand || Waited(kCloseLimit)) {
-                DropModemReply();
-                ControlTicks = 0;
-                work_.RestartServerLater();
-                return true;
+                return RestartServer();
             }
             return false;
     }

@@ -29,8 +29,9 @@ class StatusControlOpener {
 // The connection status control: ends one polling cycle. It tells the polling software the line
 // is gone, clears the link indicators, asks the modem for its server socket's state and, while
 // the modem is not simply listening again, drops the client connection and asks again; an ERROR
-// or a close that does not go out in time has the server restarted. F10 or Space stop it; what
-// its steps started (the close command, the restart) still happens.
+// or a close that does not go out in time has the server restarted, and so does a modem that is
+// still not listening after three closes: an unattended server must not stay in here for good.
+// F10 or Space stop it; what its steps started (the close command, the restart) still happens.
 class TfContrStatus : public platform::Form {
   public:
     enum class Step : std::uint16_t {
@@ -56,6 +57,7 @@ class TfContrStatus : public platform::Form {
     Step ControlStep = Step::ReopenWin;
     std::uint16_t ControlTicks = 0;
     std::uint32_t ControlTickTotal = 0;
+    std::uint8_t ClosePasses = 0;  // passes through the close step
 
   private:
     void tInitTimer();
@@ -67,6 +69,8 @@ class TfContrStatus : public platform::Form {
     void ShowBanner(ContrStatusTexts key);
     // Hides the fault line and stops the modem's response timer before the next step.
     void DropModemReply();
+    // Ends the control with the server restarted half a second later.
+    bool RestartServer();
     void FormKeyDown(int key);
 
     ProgramValues& values_;
