@@ -109,12 +109,6 @@ pids+=($!)
 
 step "tests under Wine"
 export KESTREL_TEST_PORTS=COM5,COM6
-# Scenario tests that do not yet hold on Windows: they expect "Plover" without ".exe", a path
-# as it is where the transcript quotes its backslashes, and one termination transcript differs.
-export GTEST_FILTER="-CableTesterStart.StartsThePloverBesideTheProgramOrReportsItMissing:\
-ModemWindow.WithoutAWorkFolderTheErrorNamesThePathAndTheWindowStaysUsable:\
-PhoneEditor.WithoutAWorkFolderSavingFailsWithTheErrorAndTheWindowStays:\
-Termination.DuringAServerRunEndsItAsTheExitButtonDoes"
 (cd "$build" && ctest --output-on-failure --timeout 300)
 
 step "e2e under Wine"
