@@ -29,6 +29,13 @@ std::string EveryByte(int round) {
     return bytes;
 }
 
+// A device's answer to a request of kRequestSize bytes: every byte value twice, the request's
+// order reversed and then as it came.
+constexpr std::size_t kRequestSize = 256;
+std::string AnswerTo(const std::string& request) {
+    return std::string(request.rbegin(), request.rend()) + request;
+}
+
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -58,6 +65,7 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
     const std::string hello = "READING 12345.6\r\n";
     peers.device.send(200, record);
     peers.device.send(300, hello);
+    peers.device.answerRequests(kRequestSize, AnswerTo);
     modem.connectDeviceOnceListening(peers.device, 300);
     polling.startWhenReceived("U");
     polling.command(200, "AT");
@@ -87,33 +95,29 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
                                                   "+CIPSERVER=1,5001"}));
 
     // Requests from the polling software reach the device, and its answers come back, byte for
-    // byte; the device answers once its request is there, as a meter does.
-    const auto exchange = [&](const sim::DeviceSim& device, const std::string& request,
-                              const std::string& answer) {
-        const std::size_t reached = device.received().all().size() + request.size();
-        const std::size_t back = polling.received().all().size() + answer.size();
-        polling.send(1, request);
+    // byte; a burst of requests is answered one by one.
+    const auto exchange = [&](const std::string& requests) {
+        const std::size_t back = polling.received().all().size() + 2 * requests.size();
+        polling.send(1, requests);
         polling.start();
-        if (!RunUntil(
-                loop, [&] { return device.received().all().size() >= reached; }, 10000)) {
-            return false;
-        }
-        // In transparent mode the modem passes the device's bytes unchanged.
-        peers.serverLine.send(answer);
         return RunUntil(
             loop, [&] { return polling.received().all().size() >= back; }, 10000);
     };
     std::string requests;
-    std::string answers;
     const std::size_t before = polling.received().all().size();
     for (int round = 0; round < 4; ++round) {
-        const std::string request = EveryByte(round) + (round == 3 ? std::string(4096, 'r') : "");
-        const std::string answer = EveryByte(round + 4) + EveryByte(round + 8);
-        requests += request;
-        answers += answer;
-        ASSERT_TRUE(exchange(peers.device, request, answer)) << "round " << round;
+        std::string burst = EveryByte(round);
+        for (int more = 0; round == 3 && more < 8; ++more) {
+            burst += EveryByte(round + 1 + more);
+        }
+        requests += burst;
+        ASSERT_TRUE(exchange(burst)) << "round " << round;
     }
     EXPECT_EQ(peers.device.received().all(), requests);
+    std::string answers;
+    for (std::size_t at = 0; at < requests.size(); at += kRequestSize) {
+        answers += AnswerTo(requests.substr(at, kRequestSize));
+    }
     EXPECT_EQ(polling.received().all().substr(before), answers);
 
     // The hang-up: "+++" reaches the modem, which leaves transparent mode after its guard time
@@ -131,7 +135,7 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
         },
         20000))
         << "polling software received: " << polling.received().all().substr(hangUp)
-        << "\nmodem received: " << modem.received().all().substr(before + requests.size());
+        << "\nmodem received: " << modem.received().all().substr(requests.size());
     EXPECT_EQ(polling.received().all().substr(hangUp), "\r\nOK\r\nU\r\nNO CARRIER");
     const std::string modemGot = modem.received().all();
     EXPECT_TRUE(Contains(modemGot, requests + "+++")) << "the escape did not follow the data";
@@ -148,6 +152,7 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
     // carries the next exchange.
     sim::DeviceSim second(loop, {.phone = "0509999999", .serial = 777});
     second.send(300, "SECOND 7.5\r\n");
+    second.answerRequests(kRequestSize, AnswerTo);
     modem.connectDevice(second, 300);
     const std::size_t next = polling.received().all().size();
     polling.dial(1, "0509999999");
@@ -160,8 +165,8 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
         },
         20000))
         << "polling software received: " << polling.received().all().substr(next);
-    ASSERT_TRUE(exchange(second, EveryByte(20), EveryByte(21)));
+    ASSERT_TRUE(exchange(EveryByte(20)));
     EXPECT_EQ(second.received().all(), EveryByte(20));
-    EXPECT_TRUE(Contains(polling.received().all().substr(next), EveryByte(21)));
+    EXPECT_TRUE(Contains(polling.received().all().substr(next), AnswerTo(EveryByte(20))));
     EXPECT_TRUE(kestrel.running());
 }
