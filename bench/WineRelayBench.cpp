@@ -3,7 +3,7 @@
 // by the program itself, a device identified; then, with the peers' sides measured directly:
 // - round trip: 200 messages of 16 bytes from the polling software, each echoed by the device and
 //   sent once the last came back, so each crosses the relay both ways;
-// - throughput: 1 MiB in each direction on its own, at most 16 KiB under way, checked on arrival.
+// - throughput: 1 MiB in each direction on its own, at most 4 KiB under way, checked on arrival.
 //   wine-relay-bench <Windows build folder>
 // Run inside the Wine session of scripts/windows.sh (WINEPREFIX, DISPLAY). The Linux build runs
 // as this program started again with --kestrel-here: its app on the Qt backend (offscreen), the
@@ -28,8 +28,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 200;
 constexpr std::size_t kMessage = 16;
 constexpr std::size_t kVolume = 1 << 20;
-constexpr std::size_t kWindow = 16 << 10;
-constexpr std::size_t kChunk = 2 << 10;
+// No more under way than a pseudo-terminal always takes, so the driver never waits in a write
+// while the program waits for it to read the other line (Wine's writes to a pseudo-terminal do
+// not time out).
+constexpr std::size_t kWindow = 4 << 10;
+constexpr std::size_t kChunk = 1 << 10;
 
 // Bytes without "A" and without three equal bytes in a row: nothing the emulator takes for a
 // command or a hang-up.
@@ -135,8 +138,7 @@ Figures Measure(Program& program) {
     figures.p50 = Percentile(roundTrips, 0.50);
     figures.p99 = Percentile(roundTrips, 0.99);
 
-    // Each direction on its own: at most a window under way, so that neither side ever waits on
-    // a full terminal (a writer blocked on one terminal while the other fills would stall both).
+    // Each direction on its own, at most a window under way.
     const std::string volume = Payload(kVolume);
     const auto flow = [&](tools::PtyEndpoint& from, tools::PtyEndpoint& to) {
         std::string arrived;

@@ -47,8 +47,8 @@ bool Contains(const std::string& text, const std::string& part) {
 // polling software's AT commands, the dial and CONNECT, the server start on the GSM modem, the
 // device connecting and identifying, requests and answers holding every byte value relayed
 // unchanged both ways, the hang-up, the status control that ends the cycle, and the next device
-// and dial. Real time, about half a minute. Runs where
-// KESTREL_WINE_BUILD names a Windows build whose Wine session is up (scripts/windows.sh).
+// and dial. Real time, about twenty seconds. Runs where KESTREL_WINE_BUILD names a Windows build
+// whose Wine session is up (scripts/windows.sh).
 TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
     const char* build = std::getenv("KESTREL_WINE_BUILD");
     if (build == nullptr) {
@@ -60,11 +60,7 @@ TEST(WineCycle, PollingCycleThroughTheWindowsProgram) {
     sim::GsmModemSim& modem = peers.modem;
     sim::PollingSoftwareSim& polling = peers.polling;
     modem.setIpState(sim::GsmModemSim::IpState::GprsAct);
-    peers.device.clearScript();
-    const std::string record = sim::DeviceIdRecord(peers.device.identity());
-    const std::string hello = "READING 12345.6\r\n";
-    peers.device.send(200, record);
-    peers.device.send(300, hello);
+    const std::string hello = "READING 12345.6\r\n";  // the demo device's, after its record
     peers.device.answerRequests(kRequestSize, AnswerTo);
     modem.connectDeviceOnceListening(peers.device, 300);
     polling.startWhenReceived("U");
