@@ -23,6 +23,8 @@ struct Fixture {
         k.app.InRS232->XComm_Serv->setName("COM3");
         k.app.InRS232->XComm_Serv->open();
         k.app.fWinServ = &work;
+        // Its start would set every link flag to NO, under the input's feet.
+        work.tInit.setEnabled(false);
         work.SetClientIdentified(true);
     }
     ~Fixture() { k.app.fWinServ = nullptr; }

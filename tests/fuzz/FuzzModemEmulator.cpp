@@ -25,6 +25,8 @@ struct Fixture {
         k.app.InRS232->XComm_Serv->open();
         // The link flags change only through the work window.
         k.app.fWinServ = &work;
+        // Its start would set every link flag to NO, under the input's feet.
+        work.tInit.setEnabled(false);
         // A hang-up opens the status control a second later; the operator stops it at once.
         controlStopper.onTick([this] {
             if (k.app.fContrStatus != nullptr) {
