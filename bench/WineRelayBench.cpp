@@ -29,8 +29,7 @@ constexpr int kRounds = 200;
 constexpr std::size_t kMessage = 16;
 constexpr std::size_t kVolume = 1 << 20;
 // No more under way than a pseudo-terminal always takes, so the driver never waits in a write
-// while the program waits for it to read the other line (Wine's writes to a pseudo-terminal do
-// not time out).
+// while the program waits for it to read the other line.
 constexpr std::size_t kWindow = 4 << 10;
 constexpr std::size_t kChunk = 1 << 10;
 

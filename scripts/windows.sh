@@ -110,6 +110,9 @@ pids+=($!)
 step "tests under Wine"
 export KESTREL_TEST_PORTS=COM5,COM6
 (cd "$build" && ctest --output-on-failure --timeout 300)
+echo "Left to a Windows machine (skipped under Wine):"
+grep -A1 ': Skipped$' "$build/Testing/Temporary/LastTest.log" | grep -v -e ': Skipped$' -e '^--$' |
+    sed 's/^/  /' || true
 
 step "e2e under Wine"
 KESTREL_WINE_BUILD="$build" "$linux/tests/wine_e2e_tests"
