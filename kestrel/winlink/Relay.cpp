@@ -13,14 +13,14 @@ constexpr std::size_t kBufferTail = 1024;
 Relay::Relay(platform::SerialPort& XComm_Serv, WinPort& winPort, const ProgramValues& values)
     : XComm_Serv_(XComm_Serv), winPort_(winPort), values_(values) {}
 
-void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer) {
+void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer) {
     if (!ServerWriteFailed_ && XComm_Serv_.write(chunk) != chunk.size()) {
         ServerWriteFailed_ = true;
     }
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
     } else if (WinRxBuffer.size() > kBufferCeiling) {
-        WinRxBuffer.erase(0, WinRxBuffer.size() - kBufferTail);
+        WinRxBuffer.keepTail(kBufferTail);
     }
 }
 

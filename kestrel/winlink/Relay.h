@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ScannedBuffer.h"
 #include "WinPort.h"
 #include "kestrel/common/ProgramValues.h"
 #include "platform/core/SerialPort.h"
@@ -17,7 +18,7 @@ class Relay {
 
     // A WIN chunk the emulator did not keep goes to the SERVER port; then the size rule on the
     // emulator's buffer: once a device is identified its data need not be kept for recognition.
-    void ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer);
+    void ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer);
     // A SERVER chunk of an identified device goes to the WIN port.
     void ForwardServerToWin(const std::string& chunk);
     // The server start opens both directions again.
