@@ -1,8 +1,11 @@
 #include "Relays.h"
 
+#include <sys/prctl.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "DemoFolder.h"
@@ -18,6 +21,8 @@ namespace {
 
 // The program start, the server start and the dial take a few seconds.
 constexpr int kDataStateLimitMs = 30'000;
+// The device connects once the server start has ended and its window has closed.
+constexpr int kDeviceAfterListeningMs = 3000;
 // The device's first data after its record: once it reaches the WIN line, the relay is open.
 constexpr const char* kDeviceReady = "\x02relay-bench ready\x03";
 
@@ -84,7 +89,7 @@ Run RunKestrel(platform::QtEventLoop& loop, const KestrelCommand& kestrel, bool 
     sim::DeviceSim device(loop, {.phone = tools::kDemoNumber, .requestTimeout = 255});
     device.send(300, kDeviceReady);
     sim::GsmModemSim modem(loop, lines.server);
-    modem.connectDeviceOnceListening(device, 300);
+    modem.connectDeviceOnceListening(device, kDeviceAfterListeningMs);
     sim::PollingSoftwareSim polling(loop, lines.win);
     polling.startWhenReceived("U");
     polling.dial(200, tools::kDemoNumber);
@@ -108,6 +113,8 @@ Run RunKestrel(platform::QtEventLoop& loop, const KestrelCommand& kestrel, bool 
     program.setStandardOutputFile(QString::fromStdString((folder / "output.txt").string()));
     program.setStandardErrorFile(QString::fromStdString((folder / "output.txt").string()),
                                  QIODevice::Append);
+    // The program must not outlive a bench that is stopped midway, or it keeps the instance lock.
+    program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     program.start(words.takeFirst(), words);
     if (!program.waitForStarted(5000)) {
         return {{}, "cannot start " + command.toStdString()};
