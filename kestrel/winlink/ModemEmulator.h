@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Relay.h"
+#include "ScannedBuffer.h"
 #include "WinPort.h"
 #include "prContrStatus.h"
 #include "kestrel/common/ExchangeLogs.h"
@@ -20,8 +21,10 @@ enum class HangUpCheck {
     HangUp = 2,      // "+++" and "ATH"
 };
 
-// In data state: whether the buffer holds the polling software's hang-up.
+// In data state: whether the buffer holds the polling software's hang-up. The emulator keeps a
+// `ScannedBuffer`; both give the same answers.
 HangUpCheck WinHangUpCheck(std::string& buffer);
+HangUpCheck WinHangUpCheck(ScannedBuffer& buffer);
 // The digits of a dial command, in their order.
 std::string DialDigits(std::string_view text);
 
@@ -45,7 +48,7 @@ class ModemEmulator {
     // Tick of the answer timer.
     void WinSendAnswer();
 
-    const std::string& WinRxBuffer() const { return WinRxBuffer_; }
+    const std::string& WinRxBuffer() const { return WinRxBuffer_.text(); }
 
     // The answer, half a second after the command that completed it.
     platform::Timer tComMod_Win;
@@ -60,8 +63,13 @@ class ModemEmulator {
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
     StatusControlOpener& statusControl_;
-    std::string WinRxBuffer_;
+    ScannedBuffer WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;
 };
+
+// In command state: the answer the buffer asks for by `WinCommandCheck`, and for a dial command
+// where its "ATD" starts.
+ModemEmulator::Answer FindCommand(const std::string& buffer, std::size_t& dial);
+ModemEmulator::Answer FindCommand(const ScannedBuffer& buffer, std::size_t& dial);
 
 }  // namespace kestrel

@@ -22,7 +22,7 @@ Relay::Relay(platform::EventLoop& loop, platform::SerialPort& XComm_Serv, WinPor
       logs_(logs),
       work_(work) {}
 
-void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer) {
+void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer) {
     const std::size_t written = ServerWriteFailed_ ? 0 : XComm_Serv_.write(chunk);
     if (written != chunk.size()) {
         NoteShortWrite(ServerWriteFailed_, serverStop_, chunk.size(), written);
@@ -30,7 +30,7 @@ void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffe
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
     } else if (WinRxBuffer.size() > kBufferCeiling) {
-        WinRxBuffer.erase(0, WinRxBuffer.size() - kBufferTail);
+        WinRxBuffer.keepTail(kBufferTail);
     }
 }
 
