@@ -184,6 +184,38 @@ constexpr std::array<Row, 1> kWaitTexts = {{
     {"ЧЕКАЙТЕ", "ОЖИДАЙТЕ", "WAIT"},
 }};
 
+// Texts of the session journal file are Windows-1251: no arrows, "->" instead.
+constexpr std::array<Row, 27> kJournalTexts = {{
+    {"Початок", "Начало", "Start"},
+    {"Ідентифіковано", "Идентифицирован", "Identified at"},
+    {"Код виробника", "Код производителя", "Manufacturer code"},
+    {"Код типу", "Код типа", "Type code"},
+    {"Набраний номер", "Набранный номер", "Dialled number"},
+    {"Відповідь модему RING", "Ответ модема RING", "RING modem result"},
+    {"Байт ПЗ -> пристрій", "Байт ПО -> устройство", "Bytes polling software -> device"},
+    {"Байт пристрій -> ПЗ", "Байт устройство -> ПО", "Bytes device -> polling software"},
+    {"Кінець", "Конец", "End"},
+    {"Тривалість", "Длительность", "Duration"},
+    {"Причина", "Причина", "Cause"},
+    {"Подробиці", "Подробности", "Detail"},
+    {"ПЗ опитування поклало трубку", "ПО опроса положило трубку", "the polling software hung up"},
+    {"минув час тиші", "истекло время тишины", "the silence countdown ran out"},
+    {"кнопка контролю сервера", "кнопка контроля сервера", "the operator's control button"},
+    {"неповний запис ретрансляції", "неполная запись ретрансляции", "a relay short write"},
+    {"рестарт сервера", "рестарт сервера", "server restart"},
+    {"помилка модему", "ошибка модема", "modem fault"},
+    {"вихід із ПЗ", "выход из ПО", "program end"},
+    {"ПЗ -> пристрій", "ПО -> устройство", "polling software -> device"},
+    {"пристрій -> ПЗ", "устройство -> ПО", "device -> polling software"},
+    {"завершено: ", "завершено: ", "ended by: "},
+    {"Останнє з’єднання:", "Последнее соединение:", "Last connection:"},
+    {"без пристрою", "без устройства", "no device"},
+    {"байт (до ОК / від ОК)", "байт (к ОК / от ОК)", "bytes (to / from the device)"},
+    {"не записано в журнал", "не записано в журнал", "not written to the journal"},
+    {"ПОМИЛКА ЗАПИСУ ЖУРНАЛУ СЕАНСІВ:", "ОШИБКА ЗАПИСИ ЖУРНАЛА СЕАНСОВ:",
+     "SESSION JOURNAL WRITE ERROR:"},
+}};
+
 template <typename Table>
 std::string_view Lookup(const Table& table, int row, std::uint8_t languageIndex) {
     const std::size_t column = languageIndex >= 1 && languageIndex <= 3 ? languageIndex - 1u : 0u;
@@ -250,6 +282,10 @@ std::string_view CatalogText(AboutTexts key, std::uint8_t languageIndex) {
 
 std::string_view CatalogText(WaitTexts key, std::uint8_t languageIndex) {
     return Lookup(kWaitTexts, int(key), languageIndex);
+}
+
+std::string_view CatalogText(JournalTexts key, std::uint8_t languageIndex) {
+    return Lookup(kJournalTexts, int(key), languageIndex);
 }
 
 }  // namespace kestrel

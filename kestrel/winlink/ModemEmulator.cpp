@@ -47,7 +47,7 @@ HangUpCheck WinHangUpCheck(std::string& buffer) {
 
 ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN,
                              ProgramValues& values, WinPort& winPort, Relay& relay,
-                             ExchangeLogs& logs, WorkWindowIntents& work)
+                             ExchangeLogs& logs, WorkWindowIntents& work, SessionJournal& journal)
     : tComMod_Win(loop, kAnswerDelayMs, false),
       tStop_CSD_GPRS(loop, kHangUpDelayMs, false),
       XComm_WIN_(XComm_WIN),
@@ -55,7 +55,8 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
       winPort_(winPort),
       relay_(relay),
       logs_(logs),
-      work_(work) {
+      work_(work),
+      journal_(journal) {
     tComMod_Win.onTick([this] { WinSendAnswer(); });
     // The connection status control opens from here once it exists.
     tStop_CSD_GPRS.onTick([this] { tStop_CSD_GPRS.setEnabled(false); });
@@ -67,7 +68,9 @@ bool ModemEmulator::WinCommandCheck() {
     const auto dial = buffer.find("ATD");
     if (dial != std::string::npos && buffer.size() - (dial + 3) >= kDialLength) {
         values_.call.BusySeen = false;
-        work_.ShowDialledNumber(DialDigits(std::string_view(buffer).substr(dial)));
+        const std::string number = DialDigits(std::string_view(buffer).substr(dial));
+        work_.ShowDialledNumber(number);
+        journal_.Dialled(number);
         if (values_.settings.AutoDial) {
             work_.StartAutoDial();
         }

@@ -7,6 +7,7 @@
 #include "WinPort.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "platform/core/Timer.h"
 
@@ -33,7 +34,8 @@ class ModemEmulator {
     enum class Answer { None = 0, Ok = 1, Connect = 2 };
 
     ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN, ProgramValues& values,
-                  WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work);
+                  WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work,
+                  SessionJournal& journal);
 
     // The receive handler of the WIN port.
     void XComm_WINData();
@@ -57,6 +59,7 @@ class ModemEmulator {
     Relay& relay_;
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
+    SessionJournal& journal_;
     std::string WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;
 };

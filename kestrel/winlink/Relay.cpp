@@ -14,8 +14,10 @@ Relay::Relay(platform::SerialPort& XComm_Serv, WinPort& winPort, const ProgramVa
     : XComm_Serv_(XComm_Serv), winPort_(winPort), values_(values) {}
 
 void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer) {
-    if (!ServerWriteFailed_ && XComm_Serv_.write(chunk) != chunk.size()) {
-        ServerWriteFailed_ = true;
+    if (!ServerWriteFailed_) {
+        const std::size_t written = XComm_Serv_.write(chunk);
+        BytesToServer += written;
+        ServerWriteFailed_ = written != chunk.size();
     }
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
@@ -25,7 +27,13 @@ void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffe
 }
 
 void Relay::ForwardServerToWin(const std::string& chunk) {
-    if (!WinWriteFailed_ && !winPort_.WinWriteQuiet(chunk)) {
+    if (WinWriteFailed_) {
+        return;
+    }
+    // The WIN writer tells only whether all went: a short chunk is not counted.
+    if (winPort_.WinWriteQuiet(chunk)) {
+        BytesToWin += chunk.size();
+    } else {
         WinWriteFailed_ = true;
     }
 }

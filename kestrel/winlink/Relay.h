@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "WinPort.h"
@@ -25,6 +26,10 @@ class Relay {
 
     bool ServerWriteFailed() const { return ServerWriteFailed_; }
     bool WinWriteFailed() const { return WinWriteFailed_; }
+
+    // Bytes written each way since the program started, for the session journal.
+    std::uint64_t BytesToServer = 0;
+    std::uint64_t BytesToWin = 0;
 
   private:
     platform::SerialPort& XComm_Serv_;

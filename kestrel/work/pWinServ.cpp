@@ -3,8 +3,8 @@
 #include "ToolbarPictures.h"
 #include "kestrel/app/KestrelApp.h"
 #include "kestrel/app/prKestrel.h"
-#include "kestrel/modem/pComModem.h"
 #include "kestrel/common/ExchangeLogs.h"
+#include "kestrel/modem/pComModem.h"
 #include "kestrel/ports/ServerPort.h"
 #include "kestrel/ringcall/ClientCall.h"
 #include "kestrel/winlink/Relay.h"
@@ -96,6 +96,8 @@ TfWinServ::TfWinServ(KestrelApp& app)
       leSerNumCl(DeviceField(pWrk, "leSerNumCl", 146)),
       leNumPh(DeviceField(pWrk, "leNumPh", 186)),
       leTm_out(DeviceField(pWrk, "leTm_out", 226)),
+      lLastSession(
+          platform::AddControl(pWrk, ControlKind::Label, "lLastSession", {8, 254, 630, 18})),
       rxAuto_Phone(platform::AddControl(pWrk, ControlKind::Switch, "rxAuto_Phone",
                                         {440, 50, 190, 24}, "Автодозвон")),
       pTimeOK(platform::AddControl(pWrk, ControlKind::Panel, "pTimeOK", {440, 84, 190, 50})),
@@ -135,6 +137,7 @@ TfWinServ::TfWinServ(KestrelApp& app)
     lErr_Power.setVisible(false);
     lSostServ.setColour(colours::Maroon);
     lSostServ.setFont({"", 9, true, false, false});
+    lLastSession.setColour(colours::Navy);
     sStepStopOK.setColour(colours::Green);
     sStepStopOK.setFont({"", 12, true, false, false});
     pTimeOK.setVisible(false);
@@ -287,6 +290,17 @@ void TfWinServ::ClearDeviceFields() {
     }
 }
 
+void TfWinServ::ShowLastSession(const std::string& summary, bool written) {
+    if (written) {
+        lLastSession.setText(summary);
+        lLastSession.setColour(colours::Navy);
+        return;
+    }
+    // The fault line goes as soon as the server runs again; this line stays until the next one.
+    lLastSession.setText(summary + " (" + std::string(app_.text(JournalTexts::NotInJournal)) + ")");
+    lLastSession.setColour(colours::Red);
+}
+
 Control* TfWinServ::LogPane(LogPaneId pane) {
     switch (pane) {
         case LogPaneId::Server:
@@ -309,6 +323,7 @@ void TfWinServ::ClearRingLog() {
 
 void TfWinServ::StartRestartServer() {
     ProgramValues& values = app_.values;
+    app_.journal->EndSession(SessionEnd::ServerRestart);
     SetServerStarted(false);
     SetPollingLinkUp(false);
     SetClientConnected(false);
@@ -401,6 +416,7 @@ void TfWinServ::ShowAutoDial(bool on) {
 }
 
 void TfWinServ::TB_ExitClick() {
+    app_.journal->EndSession(SessionEnd::ProgramEnd);
     if (app_.serverPort->IsOpen()) {
         app_.serverPort->SetServerDtr(true);
     }
