@@ -148,38 +148,20 @@ std::string JournalFileName(const platform::DateTime& when) {
 }
 
 std::string_view CauseText(SessionEnd cause, std::uint8_t languageIndex) {
-    JournalTexts key = JournalTexts::CauseProgramEnd;
-    switch (cause) {
-        case SessionEnd::PollingHangUp:
-            key = JournalTexts::CausePollingHangUp;
-            break;
-        case SessionEnd::OperatorControl:
-            key = JournalTexts::CauseOperatorControl;
-            break;
-        case SessionEnd::SilenceTimeout:
-            key = JournalTexts::CauseSilenceTimeout;
-            break;
-        case SessionEnd::ShortWrite:
-            key = JournalTexts::CauseShortWrite;
-            break;
-        case SessionEnd::ServerRestart:
-            key = JournalTexts::CauseServerRestart;
-            break;
-        case SessionEnd::ModemFault:
-            key = JournalTexts::CauseModemFault;
-            break;
-        case SessionEnd::ProgramEnd:
-            break;
-    }
-    return CatalogText(key, languageIndex);
+    // By the causes' numbers, from 1.
+    static constexpr JournalTexts kCauses[] = {
+        JournalTexts::CausePollingHangUp,  JournalTexts::CauseOperatorControl,
+        JournalTexts::CauseSilenceTimeout, JournalTexts::CauseShortWrite,
+        JournalTexts::CauseServerRestart,  JournalTexts::CauseModemFault,
+        JournalTexts::CauseProgramEnd,
+    };
+    return CatalogText(kCauses[std::size_t(cause) - 1], languageIndex);
 }
 
 std::string DurationText(std::int64_t ms) {
     const std::int64_t seconds = ms > 0 ? ms / 1000 : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(seconds / 3600),
-                  int(seconds / 60 % 60), int(seconds % 60));
-    return text;
+    const auto two = [](std::int64_t n) { return shared::PadLeft('0', std::to_string(n), 2); };
+    return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
 std::string SessionSummary(const SessionRecord& record, std::uint8_t languageIndex) {
