@@ -58,6 +58,21 @@ void GsmModemSim::switchOff(Boot boot) {
     boot_ = std::move(boot);
 }
 
+void GsmModemSim::reboot(int afterMs, Boot boot) {
+    schedule_.after(afterMs, [this, boot = std::move(boot)] {
+        socketConnected_ = false;
+        device_ = nullptr;
+        ++connection_;
+        dataMode_ = false;
+        escape_ = 0;
+        commandLine_.clear();
+        ipState_ = IpState::Initial;
+        answering_ = false;
+        boot_ = boot;
+        powerOn();
+    });
+}
+
 void GsmModemSim::notice(const std::string& text, int afterMs) {
     schedule_.after(afterMs, [this, text] { send(Line(text)); });
 }
@@ -192,13 +207,16 @@ std::string GsmModemSim::answer(const std::string& text) {
 }
 
 std::string GsmModemSim::statusReply() const {
-    std::string reply = kOk + Line(std::string("STATE: ") + StateName(ipState_));
+    // A listening server that holds a client is busy with that connection.
+    const IpState state =
+        socketConnected_ && ipState_ == IpState::ServerListening ? IpState::Processing : ipState_;
+    std::string reply = kOk + Line(std::string("STATE: ") + StateName(state));
     const bool gprsComingUp =
-        ipState_ == IpState::Start || ipState_ == IpState::GprsAct || ipState_ == IpState::Status;
-    if (layout_ == StatusLayout::TwoLines || !(gprsComingUp || ipState_ == IpState::Processing)) {
+        state == IpState::Start || state == IpState::GprsAct || state == IpState::Status;
+    if (layout_ == StatusLayout::TwoLines || !(gprsComingUp || state == IpState::Processing)) {
         return reply;
     }
-    if (ipState_ == IpState::Processing) {
+    if (state == IpState::Processing) {
         reply += Line("S: 0,0,\"5001\",\"LISTENING\"");
     }
     for (int n = 0; n < kConnectionLines; ++n) {

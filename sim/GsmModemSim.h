@@ -64,6 +64,10 @@ class GsmModemSim {
     void switchOff(Boot boot);
     bool poweredOn() const { return powered_; }
 
+    // The modem restarts `afterMs` from now (a supply dip, a watchdog): its client connection and
+    // IP state are gone without a word, and it boots as told.
+    void reboot(int afterMs, Boot boot);
+
     // A line the modem reports by itself ("+PDP: DEACT", "RDY"), `afterMs` from now.
     void notice(const std::string& text, int afterMs = 0);
     // A client device connects to the server socket `afterMs` from now, then sends its script.

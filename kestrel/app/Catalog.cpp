@@ -149,6 +149,15 @@ constexpr std::array<Row, 4> kWorkFolderTexts = {{
      "The settings file could not be read"},
 }};
 
+constexpr std::array<Row, 2> kRelayTexts = {{
+    {"Ретрансляцію ПЗ опитування -> пристрій зупинено, не записано байт: ",
+     "Ретрансляция ПО опроса -> устройство остановлена, не записано байт: ",
+     "Relay polling software -> device stopped, bytes not written: "},
+    {"Ретрансляцію пристрій -> ПЗ опитування зупинено, не записано байт: ",
+     "Ретрансляция устройство -> ПО опроса остановлена, не записано байт: ",
+     "Relay device -> polling software stopped, bytes not written: "},
+}};
+
 constexpr std::array<Row, 5> kFileTexts = {{
     {"Файл -", "Файл - ", "File - "},
     {" не знайдений!!!", " не найден!!!", " not found!!!"},
@@ -286,6 +295,10 @@ std::string_view CatalogText(WaitTexts key, std::uint8_t languageIndex) {
 
 std::string_view CatalogText(JournalTexts key, std::uint8_t languageIndex) {
     return Lookup(kJournalTexts, int(key), languageIndex);
+}
+
+std::string_view CatalogText(RelayTexts key, std::uint8_t languageIndex) {
+    return Lookup(kRelayTexts, int(key), languageIndex);
 }
 
 }  // namespace kestrel

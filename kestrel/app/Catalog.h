@@ -144,6 +144,12 @@ enum class AboutTexts {
     AboutYes,
 };
 
+// The fault line of a relay direction stopped by a short write; the count of bytes follows.
+enum class RelayTexts {
+    PollingToDeviceStopped = 1,
+    DeviceToPollingStopped,
+};
+
 enum class WaitTexts {
     WaitText = 1,
 };
@@ -196,5 +202,6 @@ std::string_view CatalogText(CallTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(AboutTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(WaitTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(JournalTexts key, std::uint8_t languageIndex);
+std::string_view CatalogText(RelayTexts key, std::uint8_t languageIndex);
 
 }  // namespace kestrel

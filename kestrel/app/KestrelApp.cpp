@@ -55,6 +55,10 @@ class OpenWorkWindow : public WorkWindowIntents, public CallWorkWindow, public S
     void ShowLastSession(const std::string& summary, bool written) override {
         pass(&TfWinServ::ShowLastSession, summary, written);
     }
+    void ClearDialledNumber() override { pass(&TfWinServ::ClearDialledNumber); }
+    void StopCountdown() override { pass(&TfWinServ::StopCountdown); }
+    void CloseClientSocketLater() override { pass(&TfWinServ::CloseClientSocketLater); }
+    void RestartServerLater() override { pass(&TfWinServ::RestartServerLater); }
     platform::Control* LogPane(LogPaneId pane) override {
         return window_ != nullptr ? window_->LogPane(pane) : nullptr;
     }
@@ -118,11 +122,11 @@ void KestrelApp::start() {
     logs = std::make_unique<ExchangeLogs>(loop, values, *workWindow);
     serverPort = std::make_unique<ServerPort>(host, server, *InRS232, values);
     winPort = std::make_unique<WinPort>(host, win, *InRS232, values, *logs);
-    relay = std::make_unique<Relay>(server, *winPort, values);
+    relay = std::make_unique<Relay>(loop, server, *winPort, values, *logs, *workWindow);
     relayTraffic = std::make_unique<RelayCounters>(*relay);
     journal = std::make_unique<SessionJournal>(loop, values, *relayTraffic, sessionWorkWindow);
     emulator = std::make_unique<ModemEmulator>(loop, win, values, *winPort, *relay, *logs,
-                                               *workWindow, *journal);
+                                               *workWindow, *fKestrel, *journal);
     dComModem = std::make_unique<TdComModem>(loop);
     comModem = std::make_unique<ComModem>(host, server, *dComModem, values, *logs, *relay,
                                           *workWindow, *journal);

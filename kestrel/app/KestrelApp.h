@@ -30,6 +30,7 @@ class TdComModem;
 class ComModem;
 class ClientCall;
 class TfStartMod;
+class TfContrStatus;
 
 // How the server program is put together.
 //
@@ -110,6 +111,7 @@ class KestrelApp {
     TfWinServ* fWinServ = nullptr;
     TfFlagDebug* fFlagDebug = nullptr;
     TfStartMod* fStartMod = nullptr;
+    TfContrStatus* fContrStatus = nullptr;
     shared::TAboutForm* AboutForm = nullptr;
     shared::TfWaitPDF* fWaitPDF = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "kestrel/winlink/prContrStatus.h"
 #include "platform/core/Form.h"
 #include "shared/DocumentOpening.h"
 
@@ -11,7 +12,7 @@ namespace kestrel {
 class KestrelApp;
 
 // The main window: the picture, the program label and the menu that starts everything else.
-class TfKestrel : public platform::Form {
+class TfKestrel : public platform::Form, public StatusControlOpener {
   public:
     explicit TfKestrel(KestrelApp& app);
 
@@ -25,6 +26,8 @@ class TfKestrel : public platform::Form {
     void ShowWorkWindow();
     // Opens the SERVER port, then the WIN port.
     void ShowServerStart();
+    // One status control at a time: a request while one is open is ignored.
+    void ShowStatusControl(StatusControlMode mode) override;
 
     // The operations that open the program's other windows.
     void ShowAbout();

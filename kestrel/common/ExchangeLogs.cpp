@@ -125,6 +125,10 @@ void ExchangeLogs::LogTick(std::string& buffer, platform::Timer& timer, const ch
     timer.setEnabled(false);
 }
 
+void ExchangeLogs::LogFileLine(const std::string& line) {
+    ExchangeLogFile.writeLines({line});
+}
+
 void ExchangeLogs::CloseExchangeLogFile() {
     if (tWaitWrRs_Serv.enabled()) {
         ServerLogTick();

@@ -52,6 +52,9 @@ class ExchangeLogs {
     void ServerLogTick();
     void WinLogTick();
 
+    // One line of the program's own into the exchange log file, when it is open.
+    void LogFileLine(const std::string& line);
+
     // Receptions still waiting for their tick go into the file, then it closes.
     void CloseExchangeLogFile();
 

@@ -17,7 +17,9 @@ class LinkValues {
     bool ClientIdentified() const { return ClientIdentified_; }
     bool PollingLinkUp() const { return PollingLinkUp_; }
 
-    std::uint8_t IdleSeconds = 0;     // seconds without a reception on WIN or SERVER
+    // Seconds without a reception on WIN or SERVER; wider than the limit, so that a limit of 255
+    // is still passed.
+    std::uint16_t IdleSeconds = 0;
     std::uint8_t ClientTimeout = 60;  // the silence limit
     bool StatusControlActive = false;
 

@@ -58,6 +58,14 @@ class WorkWindowIntents {
     // Every device field shows "-""-".
     virtual void ClearDeviceFields() = 0;
 
+    // What the status control leaves to the work window: the dialled number shows "-""-"; the
+    // silence countdown stops and hides; "+CIPCLOSE" goes out 1.1 s later; the server restarts
+    // half a second later. The last two outlive the status control.
+    virtual void ClearDialledNumber() = 0;
+    virtual void StopCountdown() = 0;
+    virtual void CloseClientSocketLater() = 0;
+    virtual void RestartServerLater() = 0;
+
     // The exchange log pane the logs unit appends to; null while the window is closed.
     virtual platform::Control* LogPane(LogPaneId pane) = 0;
 };

@@ -46,8 +46,8 @@ SocketState ConnectionLineState(std::string_view line) {
 }  // namespace
 
 ComModem::ComModem(platform::Platform& platform, platform::SerialPort& XComm_Serv,
-                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs, Relay& relay,
-                   WorkWindowIntents& work, SessionJournal& journal)
+                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs,
+                   DeviceRelay& relay, WorkWindowIntents& work, SessionJournal& journal)
     : platform_(platform),
       XComm_Serv_(XComm_Serv),
       tOut_ComM_(module.tOut_ComM),

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "DeviceRelay.h"
 #include "LineTable.h"
 #include "ModemVocabulary.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
 #include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
-#include "kestrel/winlink/Relay.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Timer.h"
 
@@ -48,7 +48,7 @@ class ComModem {
     static constexpr std::size_t kServerRxLimit = 16 * 1024;
 
     ComModem(platform::Platform& platform, platform::SerialPort& XComm_Serv, TdComModem& module,
-             ProgramValues& values, ExchangeLogs& logs, Relay& relay, WorkWindowIntents& work,
+             ProgramValues& values, ExchangeLogs& logs, DeviceRelay& relay, WorkWindowIntents& work,
              SessionJournal& journal);
     ComModem(const ComModem&) = delete;
     ComModem& operator=(const ComModem&) = delete;
@@ -116,7 +116,7 @@ class ComModem {
     platform::Timer& tOut_ComM_;
     ProgramValues& values_;
     ExchangeLogs& logs_;
-    Relay& relay_;
+    DeviceRelay& relay_;
     WorkWindowIntents& work_;
     SessionJournal& journal_;
     StartWindowLink* startWindow_ = nullptr;

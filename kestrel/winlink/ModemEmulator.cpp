@@ -47,7 +47,8 @@ HangUpCheck WinHangUpCheck(std::string& buffer) {
 
 ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN,
                              ProgramValues& values, WinPort& winPort, Relay& relay,
-                             ExchangeLogs& logs, WorkWindowIntents& work, SessionJournal& journal)
+                             ExchangeLogs& logs, WorkWindowIntents& work,
+                             StatusControlOpener& statusControl, SessionJournal& journal)
     : tComMod_Win(loop, kAnswerDelayMs, false),
       tStop_CSD_GPRS(loop, kHangUpDelayMs, false),
       XComm_WIN_(XComm_WIN),
@@ -56,10 +57,13 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
       relay_(relay),
       logs_(logs),
       work_(work),
+      statusControl_(statusControl),
       journal_(journal) {
     tComMod_Win.onTick([this] { WinSendAnswer(); });
-    // The connection status control opens from here once it exists.
-    tStop_CSD_GPRS.onTick([this] { tStop_CSD_GPRS.setEnabled(false); });
+    tStop_CSD_GPRS.onTick([this] {
+        tStop_CSD_GPRS.setEnabled(false);
+        statusControl_.ShowStatusControl(StatusControlMode::PollingHangUp);
+    });
 }
 
 bool ModemEmulator::WinCommandCheck() {

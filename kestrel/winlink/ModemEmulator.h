@@ -10,6 +10,7 @@
 #include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "platform/core/Timer.h"
+#include "prContrStatus.h"
 
 namespace kestrel {
 
@@ -35,7 +36,7 @@ class ModemEmulator {
 
     ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN, ProgramValues& values,
                   WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work,
-                  SessionJournal& journal);
+                  StatusControlOpener& statusControl, SessionJournal& journal);
 
     // The receive handler of the WIN port.
     void XComm_WINData();
@@ -59,6 +60,7 @@ class ModemEmulator {
     Relay& relay_;
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
+    StatusControlOpener& statusControl_;
     SessionJournal& journal_;
     std::string WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;

@@ -1,5 +1,8 @@
 #include "Relay.h"
 
+#include "kestrel/app/Catalog.h"
+#include "shared/Helpers.h"
+
 namespace kestrel {
 
 namespace {
@@ -10,14 +13,20 @@ constexpr std::size_t kBufferCeiling = 64 * 1024;
 constexpr std::size_t kBufferTail = 1024;
 }  // namespace
 
-Relay::Relay(platform::SerialPort& XComm_Serv, WinPort& winPort, const ProgramValues& values)
-    : XComm_Serv_(XComm_Serv), winPort_(winPort), values_(values) {}
+Relay::Relay(platform::EventLoop& loop, platform::SerialPort& XComm_Serv, WinPort& winPort,
+             const ProgramValues& values, ExchangeLogs& logs, WorkWindowIntents& work)
+    : loop_(loop),
+      XComm_Serv_(XComm_Serv),
+      winPort_(winPort),
+      values_(values),
+      logs_(logs),
+      work_(work) {}
 
 void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer) {
-    if (!ServerWriteFailed_) {
-        const std::size_t written = XComm_Serv_.write(chunk);
-        BytesToServer += written;
-        ServerWriteFailed_ = written != chunk.size();
+    const std::size_t written = ServerWriteFailed_ ? 0 : XComm_Serv_.write(chunk);
+    BytesToServer += written;
+    if (written != chunk.size()) {
+        NoteShortWrite(ServerWriteFailed_, serverStop_, chunk.size(), written);
     }
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
@@ -27,20 +36,45 @@ void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffe
 }
 
 void Relay::ForwardServerToWin(const std::string& chunk) {
-    if (WinWriteFailed_) {
+    const std::size_t written = WinWriteFailed_ ? 0 : winPort_.WinWriteQuiet(chunk);
+    BytesToWin += written;
+    if (written != chunk.size()) {
+        NoteShortWrite(WinWriteFailed_, winStop_, chunk.size(), written);
+    }
+}
+
+void Relay::NoteShortWrite(bool& failed, Stop& stop, std::size_t size, std::size_t written) {
+    stop.dropped += size - written;
+    if (failed) {
         return;
     }
-    // The WIN writer tells only whether all went: a short chunk is not counted.
-    if (winPort_.WinWriteQuiet(chunk)) {
-        BytesToWin += chunk.size();
-    } else {
-        WinWriteFailed_ = true;
+    failed = true;
+    stop.stamp = shared::TodayText(loop_) + " " + shared::NowTimeText(loop_);
+    const std::string notice = StopNotice();
+    work_.ShowModemFault(notice);
+    logs_.LogFileLine(notice);
+}
+
+std::string Relay::DirectionNotice(RelayTexts direction, const Stop& stop) const {
+    return std::string(CatalogText(direction, values_.program.LanguageIndex)) +
+           std::to_string(stop.dropped) + " // " + stop.stamp;
+}
+
+std::string Relay::StopNotice() const {
+    if (ServerWriteFailed_) {
+        return DirectionNotice(RelayTexts::PollingToDeviceStopped, serverStop_);
     }
+    if (WinWriteFailed_) {
+        return DirectionNotice(RelayTexts::DeviceToPollingStopped, winStop_);
+    }
+    return {};
 }
 
 void Relay::ClearWriteFailures() {
     ServerWriteFailed_ = false;
     WinWriteFailed_ = false;
+    serverStop_ = {};
+    winStop_ = {};
 }
 
 }  // namespace kestrel

@@ -42,7 +42,7 @@ void WinPort::WinClose() {
 
 bool WinPort::WinWrite(LogKind kind, const std::string& bytes) {
     logs_.LogWinBytes(kind, bytes);
-    if (WinWriteQuiet(bytes)) {
+    if (WinWriteQuiet(bytes) == bytes.size()) {
         return true;
     }
     platform_.desktop.messageBox(
@@ -52,11 +52,11 @@ bool WinPort::WinWrite(LogKind kind, const std::string& bytes) {
     return false;
 }
 
-bool WinPort::WinWriteQuiet(const std::string& bytes) {
+std::size_t WinPort::WinWriteQuiet(const std::string& bytes) {
     if (settings_.WinPortSettings().off) {
-        return true;  // no polling software is attached
+        return bytes.size();  // no polling software is attached
     }
-    return XComm_WIN_.write(bytes) == bytes.size();
+    return XComm_WIN_.write(bytes);
 }
 
 }  // namespace kestrel

@@ -25,8 +25,8 @@ class WinPort {
     void WinClose();
     // Writes with monitor logging of the given kind; a short write shows the port error box.
     bool WinWrite(LogKind kind, const std::string& bytes);
-    // Writes without logging or message.
-    bool WinWriteQuiet(const std::string& bytes);
+    // Writes without logging or message; the count of bytes that went out.
+    std::size_t WinWriteQuiet(const std::string& bytes);
 
   private:
     platform::Platform& platform_;

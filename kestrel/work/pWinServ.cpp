@@ -119,6 +119,8 @@ TfWinServ::TfWinServ(KestrelApp& app)
       tContrWinSost(app.loop, 500, true),
       tStopOK(app.loop, 1000, false),
       tStartPhone(app.loop, 250, false),
+      tCloseServ(app.loop, 1100, false),
+      tStartResetServ(app.loop, 500, false),
       tStopPO(app.loop, 100, false),
       app_(app) {
     setBounds({0, 0, 650, 480});
@@ -148,6 +150,14 @@ TfWinServ::TfWinServ(KestrelApp& app)
     tContrWinSost.onTick([this] { ShowServerState(); });
     tStopOK.onTick([this] { tStopOKTimer(); });
     tStartPhone.onTick([this] { tStartPhoneTimer(); });
+    tCloseServ.onTick([this] {
+        tCloseServ.setEnabled(false);
+        app_.comModem->SendModemCommand(ModemCommand::TcpClose);
+    });
+    tStartResetServ.onTick([this] {
+        tStartResetServ.setEnabled(false);
+        StartRestartServer();
+    });
     tStopPO.onTick([this] { tStopPOTimer(); });
     TB_Retry.onClick = [this] { StartRestartServer(); };
     TB_ContrSost.onClick = [this] { TB_ContrSostClick(); };
@@ -301,6 +311,23 @@ void TfWinServ::ShowLastSession(const std::string& summary, bool written) {
     lLastSession.setColour(colours::Red);
 }
 
+void TfWinServ::ClearDialledNumber() {
+    stPhoneRing.setText(kClearedText);
+}
+
+void TfWinServ::StopCountdown() {
+    tStopOK.setEnabled(false);
+    pTimeOK.setVisible(false);
+}
+
+void TfWinServ::CloseClientSocketLater() {
+    tCloseServ.setEnabled(true);
+}
+
+void TfWinServ::RestartServerLater() {
+    tStartResetServ.setEnabled(true);
+}
+
 Control* TfWinServ::LogPane(LogPaneId pane) {
     switch (pane) {
         case LogPaneId::Server:
@@ -352,7 +379,13 @@ void TfWinServ::ShowServerState() {
         const bool p = values.links.PollingLinkUp();
         const auto running = [this](ServerStateTexts key) {
             lSostServ.setText(std::string(app_.text(key)));
-            HideModemFault();
+            // A stopped relay direction stays in view until the next server start.
+            const std::string relayStop = app_.relay->StopNotice();
+            if (relayStop.empty()) {
+                HideModemFault();
+            } else {
+                ShowModemFault(relayStop);
+            }
             app_.comModem->ErrStartupNotice = false;
         };
         if (s && c && p) {
@@ -377,10 +410,11 @@ void TfWinServ::ShowServerState() {
 
 void TfWinServ::tStopOKTimer() {
     LinkValues& links = app_.values.links;
-    links.IdleSeconds = std::uint8_t(links.IdleSeconds + 1);
+    ++links.IdleSeconds;
     if (links.IdleSeconds > links.ClientTimeout) {
         links.IdleSeconds = 0;
         tStopOK.setEnabled(false);
+        app_.fKestrel->ShowStatusControl(StatusControlMode::DeviceSilent);
         pTimeOK.setVisible(false);
         return;
     }
@@ -394,10 +428,9 @@ void TfWinServ::tStartPhoneTimer() {
 }
 
 void TfWinServ::TB_ContrSostClick() {
-    if (!app_.serverPort->CheckServerPort()) {
-        return;
+    if (app_.serverPort->CheckServerPort() && app_.winPort->WinPortPresent()) {
+        app_.fKestrel->ShowStatusControl(StatusControlMode::OperatorCommand);
     }
-    app_.winPort->WinPortPresent();
 }
 
 void TfWinServ::TB_PhoneClick() {

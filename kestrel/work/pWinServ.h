@@ -39,6 +39,10 @@ class TfWinServ : public platform::Form,
     void ShowDevice(const DeviceFields& device) override;
     void ClearDeviceFields() override;
     void ShowLastSession(const std::string& summary, bool written) override;
+    void ClearDialledNumber() override;
+    void StopCountdown() override;
+    void CloseClientSocketLater() override;
+    void RestartServerLater() override;
     platform::Control* LogPane(LogPaneId pane) override;
     void LogRing(LogKind kind, const std::string& text) override;
     void ClearRingLog() override;
@@ -91,6 +95,8 @@ class TfWinServ : public platform::Form,
     platform::Timer tContrWinSost;
     platform::Timer tStopOK;
     platform::Timer tStartPhone;
+    platform::Timer tCloseServ;
+    platform::Timer tStartResetServ;
     platform::Timer tStopPO;
 
     // The end of the run: the exchange log file closes, then the SERVER port and the program.

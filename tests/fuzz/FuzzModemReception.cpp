@@ -38,6 +38,10 @@ struct Quiet : kestrel::WorkWindowIntents,
     void ShowDevice(const kestrel::DeviceFields&) override {}
     void ClearDeviceFields() override {}
     void ShowLastSession(const std::string&, bool) override {}
+    void ClearDialledNumber() override {}
+    void StopCountdown() override {}
+    void CloseClientSocketLater() override {}
+    void RestartServerLater() override {}
     platform::Control* LogPane(kestrel::LogPaneId) override { return nullptr; }
     kestrel::PortSettings ServerPortSettings() const override { return {"COM3", 115200, false}; }
     kestrel::PortSettings WinPortSettings() const override { return {"COM4", 115200, true}; }
@@ -67,7 +71,7 @@ struct Fixture {
     Quiet quiet;
     kestrel::ExchangeLogs logs{loop, values, quiet};
     kestrel::WinPort winPort{platform, *win, quiet, values, logs};
-    kestrel::Relay relay{*server, winPort, values};
+    kestrel::Relay relay{loop, *server, winPort, values, logs, quiet};
     kestrel::TdComModem module{loop};
     kestrel::RelayCounters relayCounters{relay};
     kestrel::SessionJournal journal{loop, values, relayCounters, quiet};

@@ -168,12 +168,17 @@ TEST(Emulator, DataStateForwardsCommandsAndWatchesForTheHangUp) {
     });
     r.at(4400, [&] { EXPECT_FALSE(r.k.app.emulator->tStop_CSD_GPRS.enabled()); });
     r.run(5000);
-    // AT is forwarded, ATH gets no OK and is kept back.
+    // AT is forwarded, ATH gets no OK and is kept back; a second later the status control tells
+    // the polling software the line is gone.
     EXPECT_EQ(r.transcript().between(1302, 5000, {"COM3", "COM4"}), R"(01801 COM4 -> "AT\r"
 01801 COM3 <- "AT\r"
 02301 COM4 -> "+++"
 02301 COM3 <- "+++"
 03301 COM4 -> "ATH\r"
+04601 COM4 close
+04901 COM4 open 115200
+04901 COM4 <- "U"
+04901 COM4 <- "\r\nNO CARRIER"
 )");
     EXPECT_EQ(hangUpArmed, 3400);
 }

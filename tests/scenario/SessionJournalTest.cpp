@@ -68,10 +68,9 @@ TEST(SessionJournal, AWholePollingCycleGivesOneRecord) {
     r.device.send(1500, "reply-data");  // 22220
     r.polling.send(21000, "request");   // 21801
     r.polling.hangUp(1000, 1000);       // "+++" 22801, "ATH\r" 23801
-    // The connection status control opens a second after the hang-up.
-    r.at(24800, [&] { r.journal().EndSession(SessionEnd::PollingHangUp); });
-    r.run(26000);
-    EXPECT_EQ(r.transcript().between(21000, 26000, {"COM3", "COM4"}),
+    // The connection status control opens a second after the hang-up; its opening ends the record.
+    r.run(32000);
+    EXPECT_EQ(r.transcript().between(21000, 24000, {"COM3", "COM4"}),
               "21801 COM4 -> \"request\"\n"
               "21801 COM3 <- \"request\"\n"
               "22220 COM3 -> \"reply-data\"\n"
@@ -85,10 +84,11 @@ TEST(SessionJournal, AWholePollingCycleGivesOneRecord) {
     EXPECT_EQ(
         JournalText(r.folder),
         kHeader + kDevice + "10;16;01.03.2024 09:00:24;00:00:04;the polling software hung up;\r\n");
-    EXPECT_EQ(r.lines(),
-              "21010 lErr_Power hidden\n"
-              "24800 lLastSession \"Last connection: 123456, 00:00:04, 10 / 16 bytes (to / from "
-              "the device), the polling software hung up\"\n");
+    EXPECT_EQ(r.transcript().between(24000, 32000, {"lLastSession", "window"}),
+              "24801 lLastSession \"Last connection: 123456, 00:00:04, 10 / 16 bytes (to / from "
+              "the device), the polling software hung up\"\n"
+              "24801 window fContrStatus opened\n"
+              "29101 window fContrStatus closed\n");
     EXPECT_EQ(r.journal().RecordsEnded(), 1u);
     EXPECT_FALSE(r.journal().SessionOpen());
 }
@@ -111,11 +111,11 @@ TEST(SessionJournal, EachEndCauseByItsPath) {
         {"short write",
          [](JournalRun& r) {
              r.device.send(800, "one");
-             r.device.send(500, "two");
+             r.device.send(500, "two");  // "t" goes out
              r.at(21500, [&] { r.winPort.cutWritesTo(1); });
              r.at(23000, [&] { r.work().TB_Retry.click(); });
          },
-         "0;0;01.03.2024 09:00:23;00:00:02;a relay short write;"
+         "0;1;01.03.2024 09:00:23;00:00:02;a relay short write;"
          "device -> polling software - ended by: server restart"},
         {"short write to the device",
          [](JournalRun& r) {
@@ -125,22 +125,18 @@ TEST(SessionJournal, EachEndCauseByItsPath) {
          },
          "2;0;01.03.2024 09:00:23;00:00:02;a relay short write;"
          "polling software -> device - ended by: program end"},
-        // Until the status control opens by itself, its three modes through the operation it
-        // calls.
-        {"hang-up",
-         [](JournalRun& r) { r.at(23000, [&] { r.journal().EndSession(SessionEnd(1)); }); },
-         "0;0;01.03.2024 09:00:23;00:00:02;the polling software hung up;"},
-        {"operator",
-         [](JournalRun& r) { r.at(23000, [&] { r.journal().EndSession(SessionEnd(2)); }); },
+        // The status control's three ways of opening.
+        {"hang-up", [](JournalRun& r) { r.polling.hangUp(21200, 1000); },  // "ATH\r" at 23001
+         "3;6;01.03.2024 09:00:24;00:00:03;the polling software hung up;"},
+        {"operator", [](JournalRun& r) { r.at(23000, [&] { r.work().TB_ContrSost.click(); }); },
          "0;0;01.03.2024 09:00:23;00:00:02;the operator's control button;"},
-        {"countdown",
-         [](JournalRun& r) { r.at(23000, [&] { r.journal().EndSession(SessionEnd(3)); }); },
-         "0;0;01.03.2024 09:00:23;00:00:02;the silence countdown ran out;"},
+        {"countdown", [](JournalRun&) {},  // the device's 30 s of silence
+         "0;0;01.03.2024 09:00:52;00:00:31;the silence countdown ran out;"},
     };
     for (const Case& c : cases) {
         JournalRun r;
         c.script(r);
-        r.run(25000);
+        r.run(60000);
         EXPECT_EQ(JournalText(r.folder), kHeader + kDevice + c.tail + "\r\n") << c.name;
         EXPECT_EQ(r.journal().RecordsEnded(), 1u) << c.name;
     }
@@ -189,14 +185,14 @@ struct AttemptRun : ServerRun {
 TEST(SessionJournal, AnAttemptWithoutADevice) {
     AttemptRun r;
     r.polling.dial(200, "0501234567");  // 1000; the call's BUSY at 5200
-    r.at(8000, [&] { r.k.app.journal->EndSession(SessionEnd::PollingHangUp); });
-    r.run(9000);
+    r.polling.hangUp(7000, 1000);       // "+++" 8000 goes to the modem; "ATH\r" at 9000
+    r.run(20000);
     EXPECT_EQ(JournalText(r.folder),
               kHeader +
-                  "01.03.2024 09:00:01;;;;;;;;;0501234567;BUSY;0;0;01.03.2024 09:00:08;00:00:07;"
+                  "01.03.2024 09:00:01;;;;;;;;;0501234567;BUSY;3;0;01.03.2024 09:00:10;00:00:09;"
                   "the polling software hung up;\r\n");
     EXPECT_EQ(r.transcript().of({"lLastSession"}),
-              "08000 lLastSession \"Last connection: no device, 00:00:07, 0 / 0 bytes (to / from "
+              "10000 lLastSession \"Last connection: no device, 00:00:09, 3 / 0 bytes (to / from "
               "the device), the polling software hung up\"\n");
 }
 

@@ -96,12 +96,11 @@ TEST(WorkWindow, SilenceCountdownRunsFrom059To000AndEndsOnTheNextTick) {
     std::uint8_t idleAfterTheEnd = 255;
     r.at(62'100, [&] { idleAfterTheEnd = r.values().links.IdleSeconds; });
     r.run(64'000, false);
-    // Still connected, the next state tick starts it again.
-    EXPECT_EQ(r.transcript().of({"pTimeOK", "sStepStopOK"}), "01010 pTimeOK shown\n" +
-                                                                 Countdown(2010, 59, 0) +
-                                                                 "62010 pTimeOK hidden\n"
-                                                                 "62510 pTimeOK shown\n"
-                                                                 "63510 sStepStopOK \"059\"\n");
+    // The status control opens on the next tick and clears the link; the countdown hides then.
+    EXPECT_EQ(r.transcript().between(1000, 64000, {"pTimeOK", "sStepStopOK", "window"}),
+              "01010 pTimeOK shown\n" + Countdown(2010, 59, 0) +
+                  "62010 window fContrStatus opened\n"
+                  "63510 pTimeOK hidden\n");
     EXPECT_EQ(idleAfterTheEnd, 0);
 }
 

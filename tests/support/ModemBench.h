@@ -57,6 +57,10 @@ struct RecordingWork : kestrel::WorkWindowIntents, kestrel::SessionWorkWindow {
     void ShowLastSession(const std::string& summary, bool) override {
         record("last session \"" + summary + "\"");
     }
+    void ClearDialledNumber() override { record("dialled number cleared"); }
+    void StopCountdown() override { record("countdown stopped"); }
+    void CloseClientSocketLater() override { record("close later"); }
+    void RestartServerLater() override { record("restart later"); }
     platform::Control* LogPane(kestrel::LogPaneId pane) override {
         return pane == kestrel::LogPaneId::Server ? &serverPane : nullptr;
     }
@@ -146,7 +150,7 @@ struct ModemBench {
     kestrel::ExchangeLogs logs{loop, values, work};
     kestrel::ServerPort serverPort{platform, *server, portSettings, values};
     kestrel::WinPort winPort{platform, *win, portSettings, values, logs};
-    kestrel::Relay relay{*server, winPort, values};
+    kestrel::Relay relay{loop, *server, winPort, values, logs, work};
     kestrel::TdComModem module{loop};
     kestrel::RelayCounters relayCounters{relay};
     kestrel::SessionJournal journal{loop, values, relayCounters, work};
