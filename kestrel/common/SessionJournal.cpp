@@ -12,7 +12,7 @@ SessionJournal::SessionJournal(platform::EventLoop& loop, const ProgramValues& v
                                const RelayTraffic& relay, SessionWorkWindow& work)
     : loop_(loop), values_(values), relay_(relay), work_(work) {}
 
-SessionJournal::OpenSession& SessionJournal::Open() {
+OpenSession& SessionJournal::Open() {
     if (!open_) {
         open_.emplace();
         open_->record.start = loop_.wallNow();

@@ -33,6 +33,16 @@ class SessionWorkWindow {
     virtual void ShowLastSession(const std::string& summary, bool written) = 0;
 };
 
+// The connection the journal has open: its record so far, when it started and the relay's
+// counts then.
+struct OpenSession {
+    SessionRecord record;
+    std::int64_t startTick = 0;
+    std::uint64_t toDeviceAtStart = 0;
+    std::uint64_t fromDeviceAtStart = 0;
+    std::optional<SessionEnd> fault;  // met before the end; the first one counts
+};
+
 // The session journal: one line per device connection (and per attempt of the polling software
 // that got no device), written to the month's file in the Work folder when the connection ends.
 // A connection opens with the polling software's dial or the device's link, whichever comes
@@ -64,14 +74,6 @@ class SessionJournal {
     std::uint64_t WriteFailures() const { return writeFailures_; }
 
   private:
-    struct OpenSession {
-        SessionRecord record;
-        std::int64_t startTick = 0;
-        std::uint64_t toDeviceAtStart = 0;
-        std::uint64_t fromDeviceAtStart = 0;
-        std::optional<SessionEnd> fault;  // met before the end; the first one counts
-    };
-
     OpenSession& Open();
     // Remembers the first fault met: a direction the relay stopped, else the modem's line.
     void NoteFault(const std::string* modemLine);
