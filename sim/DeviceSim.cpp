@@ -17,4 +17,19 @@ std::string DeviceIdRecord(const DeviceIdentity& identity) {
     return record;
 }
 
+void DeviceSim::receive(const std::string& bytes) {
+    received_.add(bytes);
+    if (!answer_ || requestSize_ == 0) {
+        return;
+    }
+    pending_ += bytes;
+    while (pending_.size() >= requestSize_) {
+        const std::string request = pending_.substr(0, requestSize_);
+        pending_.erase(0, requestSize_);
+        if (sendOut_) {
+            sendOut_(answer_(request));
+        }
+    }
+}
+
 }  // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +46,19 @@ class DeviceSim {
     void send(int pauseMs, std::string bytes) { script_.push_back({pauseMs, std::move(bytes)}); }
     const std::vector<Step>& script() const { return script_; }
 
-    void receive(const std::string& bytes) { received_.add(bytes); }
+    // Answers each request of `requestSize` bytes with what `answer` makes of it, as a metering
+    // device answers its polling requests.
+    void answerRequests(std::size_t requestSize,
+                        std::function<std::string(const std::string&)> answer) {
+        requestSize_ = requestSize;
+        answer_ = std::move(answer);
+    }
+    // How its bytes go out while it is connected; the modem sets it at each connection.
+    void attach(std::function<void(const std::string&)> sendOut) {
+        sendOut_ = std::move(sendOut);
+        pending_.clear();
+    }
+    void receive(const std::string& bytes);
     const Traffic& received() const { return received_; }
 
   private:
@@ -53,6 +66,10 @@ class DeviceSim {
     std::string address_;
     std::vector<Step> script_;
     Traffic received_;
+    std::size_t requestSize_ = 0;
+    std::function<std::string(const std::string&)> answer_;
+    std::function<void(const std::string&)> sendOut_;
+    std::string pending_;  // a request not yet whole
 };
 
 }  // namespace sim

@@ -233,6 +233,11 @@ void GsmModemSim::connectDevice(DeviceSim& device, int afterMs) {
         device_ = &device;
         socketConnected_ = true;
         const int connection = ++connection_;
+        device.attach([this, connection](const std::string& bytes) {
+            if (connection_ == connection) {
+                send(bytes);
+            }
+        });
         send(Line("REMOTE IP: " + device.address()));
         // Transparent mode: from here on the device's bytes pass unchanged.
         dataMode_ = true;

@@ -152,11 +152,11 @@ bool TfContrStatus::RunStep() {
             ControlStep = Step::WaitClose;
             return false;
         case Step::WaitClose:
+            // All three checks every tick: an ERROR to the close that went out still restarts.
             if (modem_.PendingCommand == ModemCommand::TcpClose) {
                 DropModemReply();
                 ControlTicks = 0;
                 ControlStep = Step::AskStatus;
-                return false;
             }
             if (modem_.ErrCommand || Waited(kCloseLimit)) {
                 return RestartServer();

@@ -6,6 +6,7 @@
 
 #include "kestrel/settings/In_RS232.h"
 #include "kestrel/winlink/WinPort.h"
+#include "kestrel/winlink/prContrStatus.h"
 #include "kestrel/work/pWinServ.h"
 #include "support/VirtualKestrel.h"
 
@@ -24,6 +25,12 @@ struct Fixture {
         k.app.InRS232->XComm_Serv->open();
         // The link flags change only through the work window.
         k.app.fWinServ = &work;
+        // A hang-up opens the status control a second later; the operator stops it at once.
+        controlStopper.onTick([this] {
+            if (k.app.fContrStatus != nullptr) {
+                k.app.fContrStatus->keyDown(platform::keys::F10);
+            }
+        });
     }
     ~Fixture() { k.app.fWinServ = nullptr; }
     platform::VirtualSystem system;
@@ -31,6 +38,7 @@ struct Fixture {
     platform::VirtualPortDevice& win;
     platform::VirtualPortDevice& server;
     kestrel::TfWinServ work{k.app};
+    platform::Timer controlStopper{k.loop, 10, true};
 };
 
 }  // namespace

@@ -151,3 +151,119 @@ TEST(StatusControl, EachTriggerOpensTheSameControlOnce) {
                   "U\r\nNO CARRIER");
     }
 }
+
+namespace {
+
+// A cycle whose device is connected and identified by 20720; the operator presses the control
+// button at 22 s.
+struct ControlledCycle : CycleRun {
+    ControlledCycle() {
+        polling.dial(0, "0501234567");
+        at(22'000, [this] { work().TB_ContrSost.click(); });
+    }
+
+    std::string windows(std::int64_t from, std::int64_t to) {
+        return transcript().between(from, to, {"window"});
+    }
+};
+
+}  // namespace
+
+// ERROR to "+CIPCLOSE": the control ends at its next tick and the server starts again 500 ms
+// later.
+TEST(StatusControl, AnErrorToTheCloseRestartsTheServer) {
+    ControlledCycle r;
+    r.modem.fail("+CIPCLOSE");
+    std::string started;
+    r.at(29'000, [&] { started = r.work().sStartServ.text(); });
+    r.run(30'000);
+    EXPECT_EQ(r.transcript().between(25'350, 25'500, {"COM3"}),
+              "25400 COM3 <- \"\\r\\nAT+CIPCLOSE\\r\\n\"\n"
+              "25420 COM3 -> \"\\r\\nERROR\\r\\n\"\n");
+    // the restart reopens both ports, 300 ms each, before the start window shows
+    EXPECT_EQ(r.windows(22'000, 30'000),
+              "22000 window fContrStatus opened\n"
+              "25550 window fContrStatus closed\n"
+              "26650 window fStartMod opened\n");
+    EXPECT_EQ(started, "NO");
+}
+
+// A modem that closes the socket but never reports listening again: three closes, then the
+// server is restarted rather than the control cycling for good.
+TEST(StatusControl, AModemThatNeverListensAgainIsRestartedAfterThreeCloses) {
+    ControlledCycle r;
+    r.at(21'000, [&] {
+        r.modem.reply("+CIPSTATUS", "\r\nOK\r\n\r\nSTATE: IP PROCESSING\r\n");
+        r.modem.reply("+CIPCLOSE", "\r\nCLOSE OK\r\n");
+    });
+    r.run(45'000);
+    const auto& commands = r.modem.commands();
+    const auto count = [&](const char* text) {
+        return std::count_if(commands.begin(), commands.end(),
+                             [&](const auto& c) { return c.text == text; });
+    };
+    EXPECT_EQ(count("+CIPCLOSE"), 3);
+    EXPECT_EQ(r.windows(22'000, 45'000),
+              "22000 window fContrStatus opened\n"
+              "33050 window fContrStatus closed\n"
+              "34150 window fStartMod opened\n"
+              // still "IP PROCESSING": the start finds the modem busy and leaves it
+              "39700 window fStartMod closed\n");
+}
+
+// F10 while the close is pending: the window goes at once, "+CIPCLOSE" still goes out.
+TEST(StatusControl, StoppedDuringTheCloseTheCloseStillGoesOut) {
+    ControlledCycle r;
+    r.at(25'000, [&] {
+        ASSERT_NE(r.k.app.fContrStatus, nullptr);
+        EXPECT_EQ(r.k.app.fContrStatus->ControlStep, kestrel::TfContrStatus::Step::WaitClose);
+        r.k.app.fContrStatus->keyDown(platform::keys::F10);
+    });
+    r.run(30'000);
+    EXPECT_EQ(r.windows(22'000, 30'000),
+              "22000 window fContrStatus opened\n"
+              "25000 window fContrStatus closed\n");
+    EXPECT_EQ(r.transcript().between(24'000, 30'000, {"COM3"}),
+              "24300 COM3 <- \"+++\"\n"
+              "25300 COM3 -> \"\\r\\nOK\\r\\n\"\n"
+              "25400 COM3 <- \"\\r\\nAT+CIPCLOSE\\r\\n\"\n"
+              "25420 COM3 -> \"\\r\\nCLOSE OK\\r\\n\"\n");
+    EXPECT_FALSE(r.values().links.StatusControlActive);
+}
+
+// A limit of 255 s, the largest a record can carry, still ends a silent link: 256 ticks after
+// the countdown started.
+TEST(StatusControl, TheLargestSilenceLimitStillEndsTheLink) {
+    CycleRun r({.requestTimeout = 255});
+    r.polling.dial(0, "0501234567");
+    r.run(280'000);
+    EXPECT_EQ(r.transcript().between(20'000, 280'000, {"fContrStatus"}), "");
+    EXPECT_EQ(r.transcript().between(277'000, 277'011, {"window"}),
+              "277010 window fContrStatus opened\n");
+}
+
+// The modem restarts in the middle of a connection: its boot notices reach the polling software
+// as the device's data (the device is identified), the silent link is ended by the countdown,
+// the status control finds no listening server and finds no socket to close, and the restart
+// brings the server back to listening for the next device.
+TEST(StatusControl, AModemRebootMidCallEndsWithTheServerListeningAgain) {
+    CycleRun r;
+    r.polling.dial(0, "0501234567");
+    r.modem.reboot(2000 + 20'720,
+                   {.answersAfterMs = 3000, .notices = {{100, "RDY"}, {2000, "Call Ready"}}});
+    sim::DeviceSim next{r.k.loop, {.serial = 42}};
+    r.at(90'000, [&] { r.modem.connectDevice(next, 0); });
+    r.run(95'000);
+    EXPECT_EQ(r.transcript().between(20'000, 95'000, {"window", "sStartServ", "leSerNumCl"}),
+              "20720 leSerNumCl \"123456\"\n"
+              // the countdown of the record's 30 s
+              "55010 window fContrStatus opened\n"
+              "57310 leSerNumCl \"-\\\"\\\"-\"\n"
+              "58560 window fContrStatus closed\n"
+              "59060 sStartServ \"NO\"\n"
+              "59660 window fStartMod opened\n"
+              "77610 sStartServ \"YES\"\n"
+              "77610 window fStartMod closed\n"
+              "90201 leSerNumCl \"42\"\n");
+    EXPECT_NE(r.polling.received().all().find("\r\nRDY\r\n"), std::string::npos);
+}
