@@ -1,7 +1,6 @@
 #include "SessionJournal.h"
 
 #include <fstream>
-#include <system_error>
 
 #include "kestrel/app/Catalog.h"
 #include "shared/Helpers.h"
@@ -102,20 +101,32 @@ void SessionJournal::EndSession(SessionEnd cause) {
     work_.ShowLastSession(SessionSummary(*last_, values_.program.LanguageIndex), written);
 }
 
+namespace {
+
+// What comes before the next record in the file: the header in a new or empty file, and a line
+// end after a record that a power cut or a full disk left without one, so that the next record
+// starts a line of its own.
+std::string Lead(const std::filesystem::path& path, std::uint8_t language) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    if (size <= 0) {
+        return JournalFileBytes({CsvLine(JournalHeader(language))});
+    }
+    char last = '\n';
+    in.seekg(size - 1);
+    in.get(last);
+    return last == '\n' ? "" : "\r\n";
+}
+
+}  // namespace
+
 bool SessionJournal::Write(const SessionRecord& record) {
     const std::uint8_t language = values_.program.LanguageIndex;
     const std::string name = JournalFileName(record.end);
     const std::filesystem::path path = WorkFile(values_, name);
-    std::error_code ec;
-    const bool fresh =
-        !std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0;
-    std::vector<std::string> lines;
-    if (fresh) {
-        lines.push_back(CsvLine(JournalHeader(language)));
-    }
-    lines.push_back(CsvLine(JournalFields(record, language)));
     // The whole line in one write, then the flush: a record is on disk whole or not at all.
-    const std::string bytes = JournalFileBytes(lines);
+    const std::string bytes =
+        Lead(path, language) + JournalFileBytes({CsvLine(JournalFields(record, language))});
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.flush();

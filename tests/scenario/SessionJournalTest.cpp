@@ -262,3 +262,14 @@ TEST(SessionJournal, AnUnwritableFileShowsTheFaultLineAndTheRunGoesOn) {
         fs::permissions(work, fs::perms::owner_all, fs::perm_options::add, ec);
     }
 }
+
+TEST(SessionJournal, AnExistingFileIsAppendedAndATornLastRecordKeptApart) {
+    // The month's file from an earlier run, its last record cut short by a power cut.
+    const std::string earlier = kHeader + "01.03.2024 08:00:00;08:00:01;2;Gas";
+    JournalRun r;
+    r.folder.writeBytes("202403Sessions.csv", earlier);
+    r.at(23000, [&] { r.work().TB_Exit.click(); });
+    r.run(24000);
+    EXPECT_EQ(JournalText(r.folder),
+              earlier + "\r\n" + kDevice + "0;0;01.03.2024 09:00:23;00:00:02;program end;\r\n");
+}
