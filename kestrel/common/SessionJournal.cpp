@@ -98,7 +98,7 @@ void SessionJournal::EndSession(SessionEnd cause) {
     open_.reset();
     ++recordsEnded_;
     const bool written = Write(*last_);
-    work_.ShowLastSession(SessionSummary(*last_, values_.program.LanguageIndex), written);
+    work_.ShowLastSession(SessionSummary(*last_, values_.program.LanguageIndex, written), written);
 }
 
 namespace {

@@ -164,15 +164,15 @@ std::string DurationText(std::int64_t ms) {
     return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
-std::string SessionSummary(const SessionRecord& record, std::uint8_t languageIndex) {
+std::string SessionSummary(const SessionRecord& record, std::uint8_t languageIndex, bool written) {
     // A device that never sent its record has no serial number to show.
     const std::string who = !record.device ? Text(JournalTexts::NoDevice, languageIndex)
                             : record.serialNumber.empty() ? "-"
                                                           : record.serialNumber;
-    return Text(JournalTexts::LastSession, languageIndex) + " " + who + ", " +
-           DurationText(record.durationMs) + ", " + std::to_string(record.bytesToDevice) + " / " +
-           std::to_string(record.bytesFromDevice) + " " +
-           Text(JournalTexts::SummaryBytes, languageIndex) + ", " +
+    const JournalTexts lead = written ? JournalTexts::LastSession : JournalTexts::NotInJournal;
+    return Text(lead, languageIndex) + " " + who + ", " + DurationText(record.durationMs) + ", " +
+           std::to_string(record.bytesToDevice) + " / " + std::to_string(record.bytesFromDevice) +
+           " " + Text(JournalTexts::SummaryBytes, languageIndex) + ", " +
            std::string(CauseText(record.cause, languageIndex));
 }
 

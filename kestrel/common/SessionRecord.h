@@ -68,7 +68,9 @@ std::string JournalFileName(const platform::DateTime& when);
 std::string_view CauseText(SessionEnd cause, std::uint8_t languageIndex);
 // Whole seconds as "HH:mm:ss"; the hours go on past 24.
 std::string DurationText(std::int64_t ms);
-// The work window's line: serial number, duration, bytes each way and cause.
-std::string SessionSummary(const SessionRecord& record, std::uint8_t languageIndex);
+// The work window's line: serial number, duration, bytes each way and cause; it begins by saying
+// when the journal file did not take the record.
+std::string SessionSummary(const SessionRecord& record, std::uint8_t languageIndex,
+                           bool written = true);
 
 }  // namespace kestrel

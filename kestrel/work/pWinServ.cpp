@@ -140,6 +140,7 @@ TfWinServ::TfWinServ(KestrelApp& app)
     lSostServ.setColour(colours::Maroon);
     lSostServ.setFont({"", 9, true, false, false});
     lLastSession.setColour(colours::Navy);
+    lLastSession.setFont({"", 8, false, false, false});
     sStepStopOK.setColour(colours::Green);
     sStepStopOK.setFont({"", 12, true, false, false});
     pTimeOK.setVisible(false);
@@ -301,14 +302,10 @@ void TfWinServ::ClearDeviceFields() {
 }
 
 void TfWinServ::ShowLastSession(const std::string& summary, bool written) {
-    if (written) {
-        lLastSession.setText(summary);
-        lLastSession.setColour(colours::Navy);
-        return;
-    }
-    // The fault line goes as soon as the server runs again; this line stays until the next one.
-    lLastSession.setText(summary + " (" + std::string(app_.text(JournalTexts::NotInJournal)) + ")");
-    lLastSession.setColour(colours::Red);
+    lLastSession.setText(summary);
+    // Red while the journal file refuses records: the fault line goes as soon as the server runs
+    // again, this line stays until the next connection ends.
+    lLastSession.setColour(written ? colours::Navy : colours::Red);
 }
 
 void TfWinServ::ClearDialledNumber() {

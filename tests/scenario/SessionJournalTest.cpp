@@ -251,8 +251,8 @@ TEST(SessionJournal, AnUnwritableFileShowsTheFaultLineAndTheRunGoesOn) {
                   "23000 lErr_Power \"SESSION JOURNAL WRITE ERROR: // 01.03.2024 09:00:23.000 "
                   "202403Sessions.csv\"\n"
                   "23000 lErr_Power shown\n"
-                  "23000 lLastSession \"Last connection: 123456, 00:00:02, 0 / 0 bytes (to / "
-                  "from the device), server restart (not written to the journal)\"\n")
+                  "23000 lLastSession \"Not in the journal: 123456, 00:00:02, 0 / 0 bytes (to "
+                  "/ from the device), server restart\"\n")
             << c.name;
         // The restart went on: the server start ran again.
         EXPECT_NE(r.transcript().between(23000, 24000).find("window fStartMod opened"),

@@ -180,8 +180,8 @@ TEST(SessionRecord, AnAttemptWithoutADeviceHasEmptyDeviceFields) {
               "Last connection: no device, 00:00:30, 7 / 0 bytes (to / from the device), the "
               "polling software hung up");
     EXPECT_EQ(kestrel::SessionSummary(Connection(), 2),
-              "Последнее соединение: 123456, 00:01:15, 120 / 3400 байт (к ОК / от ОК), ПО опроса "
-              "положило трубку");
+              "Последнее соединение: 123456, 00:01:15, 120 / 3400 байт (к / от ОК), отбой ПО "
+              "опроса");
     r.device = true;  // a link without a record: no serial number to show
     EXPECT_EQ(kestrel::SessionSummary(r, 3).substr(0, 20), "Last connection: -, ");
 }
