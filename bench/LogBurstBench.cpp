@@ -3,9 +3,11 @@
 // pseudo-terminals), with both debug switches (monitor panes and exchange log file) off as the
 // baseline and on, measured in one run and printed with their ratio. The polling side writes the
 // burst as fast as the pseudo-terminal takes it, then "AT", and times the answer; the modem side
-// takes whatever is relayed.
+// takes whatever is relayed. With the switches on it also reports the largest backlog of the
+// exchange log file and whether the file's WIN blocks hold every byte sent, in order.
 //   log-burst-bench [megabytes] [time limit in seconds]
-// Targets with both switches on: no stall over 100 ms, peak resident memory under 100 MB.
+// Targets with both switches on: no stall over 100 ms, peak resident memory under 100 MB, the
+// file complete.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -24,7 +26,9 @@
 #include "DemoFolder.h"
 #include "InProcessKestrel.h"
 #include "kestrel/app/prKestrel.h"
+#include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/work/pWinServ.h"
+#include "shared/Helpers.h"
 
 namespace {
 
@@ -94,6 +98,43 @@ void FillPayload(std::string& chunk, std::uint32_t& state) {
     }
 }
 
+// The bytes the polling side sent, the burst made again chunk by chunk as it made them, then
+// "AT\r": the check of the file holds no copy of the burst.
+class SentBytes {
+  public:
+    explicit SentBytes(std::size_t burst) : burstLeft_(burst) {}
+    // The next `count` bytes; fewer at the end.
+    std::string next(std::size_t count) {
+        std::string out;
+        while (out.size() < count) {
+            if (at_ == chunk_.size()) {
+                if (burstLeft_ > 0) {
+                    chunk_.assign(std::min(kChunk, burstLeft_), '\0');
+                    FillPayload(chunk_, state_);
+                    burstLeft_ -= chunk_.size();
+                } else if (!commandMade_) {
+                    chunk_ = "AT\r";
+                    commandMade_ = true;
+                } else {
+                    break;
+                }
+                at_ = 0;
+            }
+            const std::size_t n = std::min(count - out.size(), chunk_.size() - at_);
+            out.append(chunk_, at_, n);
+            at_ += n;
+        }
+        return out;
+    }
+
+  private:
+    std::size_t burstLeft_;
+    std::uint32_t state_ = 1;
+    std::string chunk_;
+    std::size_t at_ = 0;
+    bool commandMade_ = false;
+};
+
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -124,17 +165,43 @@ bool AwaitText(int fd, const std::string& text, double limitMs) {
     return got.find(text) != std::string::npos;
 }
 
+// Decodes the hexadecimal lines of the WIN blocks of an exchange log file and compares them with
+// the bytes sent. Returns how many bytes they hold; `complete` when they are exactly those sent.
+std::size_t CheckLoggedWin(const std::filesystem::path& path, SentBytes sent, bool& complete) {
+    std::ifstream in(path, std::ios::binary);
+    std::size_t logged = 0;
+    complete = true;
+    bool win = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind("win: ", 0) == 0 || line.rfind("ser: ", 0) == 0) {
+            win = line.rfind("win: ", 0) == 0;
+        } else if (win) {
+            const std::string bytes = shared::HexTextToBytes(line);
+            logged += bytes.size();
+            complete = complete && sent.next(bytes.size()) == bytes;
+        }
+    }
+    complete = complete && sent.next(1).empty();
+    return logged;
+}
+
 struct Figures {
     double maxStallMs = 0;
     double peakRssMb = 0;
     double burstSeconds = 0;
     double answerMs = -1;  // from the end of the burst to the answer of "AT"; -1: no answer
     bool finished = false;
+    double peakBacklogMb = 0;  // the most bytes queued for the exchange log file at a beat
+    double loggedMb = 0;       // bytes of the file's WIN blocks
+    bool logComplete = false;  // those bytes are exactly the bytes sent
 };
 
 void PrintFigures(const Figures& f) {
-    std::printf("%.1f %.1f %.2f %.0f %d\n", f.maxStallMs, f.peakRssMb, f.burstSeconds, f.answerMs,
-                f.finished ? 1 : 0);
+    std::printf("%.1f %.1f %.2f %.0f %d %.2f %.2f %d\n", f.maxStallMs, f.peakRssMb, f.burstSeconds,
+                f.answerMs, f.finished ? 1 : 0, f.peakBacklogMb, f.loggedMb, f.logComplete ? 1 : 0);
     std::fflush(stdout);
 }
 
@@ -163,10 +230,12 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
     std::atomic<double> answerMs{-1};
     std::atomic<bool> measuring{false};
     std::atomic<bool> done{false};
+    std::atomic<double> peakBacklogMb{0};
     std::atomic<std::int64_t> lastBeat{Clock::now().time_since_epoch().count()};
     const auto runStart = Clock::now();
     const auto figures = [&](bool finished) {
-        return Figures{maxStallMs, MemoryMb("VmHWM:"), burstSeconds, answerMs, finished};
+        return Figures{maxStallMs, MemoryMb("VmHWM:"), burstSeconds,
+                       answerMs,   finished,           peakBacklogMb};
     };
 
     // The stall watch stands outside the loop, so a loop that never comes back is still measured.
@@ -195,6 +264,8 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
         }
     });
     std::thread polling;
+    // Bytes of the burst written, for the check of the file.
+    std::atomic<std::size_t> burstSent{0};
 
     tools::InProcessKestrel k(folder, "-bench-" + std::to_string(::getpid()));
     k.app.start();
@@ -203,6 +274,8 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
     platform::Timer beat(k.loop, kBeatMs, true);
     beat.onTick([&] {
         lastBeat = Clock::now().time_since_epoch().count();
+        peakBacklogMb = std::max(peakBacklogMb.load(),
+                                 double(k.app.logs->ExchangeLogFile.pendingBytes()) / (1 << 20));
         if (done && k.app.fWinServ != nullptr) {
             beat.setEnabled(false);
             k.click(*k.app.fWinServ, k.app.fWinServ->TB_Exit);
@@ -223,6 +296,7 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
                 if (!WriteAll(win.master, chunk)) {
                     break;
                 }
+                burstSent += chunk.size();
             }
             burstSeconds = MsSince(start) / 1000;
             // What the port opening sent is read along the way.
@@ -243,7 +317,13 @@ int MeasureRun(bool debugSwitches, std::size_t size, int limitSeconds) {
     watch.join();
     draining = false;
     modem.join();
-    PrintFigures(figures(true));
+    Figures result = figures(true);
+    if (debugSwitches) {
+        result.loggedMb = double(CheckLoggedWin(k.app.logs->ExchangeLogFile.path(),
+                                                SentBytes(burstSent), result.logComplete)) /
+                          (1 << 20);
+    }
+    PrintFigures(result);
     std::filesystem::remove_all(folder);
     return 0;
 }
@@ -259,11 +339,14 @@ bool Measure(const QString& self, bool debugSwitches, std::size_t size, int limi
         return false;
     }
     int finished = 0;
+    int complete = 0;
     const QByteArray out = run.readAllStandardOutput();
     const bool parsed =
-        std::sscanf(out.constData(), "%lf %lf %lf %lf %d", &figures.maxStallMs, &figures.peakRssMb,
-                    &figures.burstSeconds, &figures.answerMs, &finished) == 5;
+        std::sscanf(out.constData(), "%lf %lf %lf %lf %d %lf %lf %d", &figures.maxStallMs,
+                    &figures.peakRssMb, &figures.burstSeconds, &figures.answerMs, &finished,
+                    &figures.peakBacklogMb, &figures.loggedMb, &complete) == 8;
     figures.finished = finished != 0;
+    figures.logComplete = complete != 0;
     return parsed;
 }
 
@@ -306,9 +389,16 @@ int main(int argc, char* argv[]) {
     std::printf("  ratio on/off: max stall %.2f, peak RSS %.2f\n",
                 off.maxStallMs > 0 ? on.maxStallMs / off.maxStallMs : 0,
                 off.peakRssMb > 0 ? on.peakRssMb / off.peakRssMb : 0);
+    std::printf(
+        "  exchange log file: largest backlog %.2f MiB, WIN blocks %.2f MiB of %.2f MiB "
+        "sent, %s\n",
+        on.peakBacklogMb, on.loggedMb, double(size + 3) / (1 << 20),
+        on.logComplete ? "every byte in order" : "INCOMPLETE");
     const bool met = on.finished && on.answerMs >= 0 && on.maxStallMs <= kStallTargetMs &&
-                     on.peakRssMb < kMemoryTargetMb;
-    std::printf("  targets with switches on (stall <= %.0f ms, RSS < %.0f MiB, AT answered): %s\n",
-                kStallTargetMs, kMemoryTargetMb, met ? "met" : "NOT MET");
+                     on.peakRssMb < kMemoryTargetMb && on.logComplete;
+    std::printf(
+        "  targets with switches on (stall <= %.0f ms, RSS < %.0f MiB, AT answered, file "
+        "complete): %s\n",
+        kStallTargetMs, kMemoryTargetMb, met ? "met" : "NOT MET");
     return met ? 0 : 2;
 }

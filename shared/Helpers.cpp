@@ -72,16 +72,22 @@ std::int64_t HexToInt(std::string_view text) {
 }
 
 std::string BytesToHexText(std::string_view bytes) {
+    std::string result;
+    AppendHexText(result, bytes);
+    return result;
+}
+
+void AppendHexText(std::string& result, std::string_view bytes) {
     // Written in place: the exchange log turns megabyte bursts into this text.
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string result(bytes.size() * 3, ' ');
-    char* out = result.data();
+    const std::size_t start = result.size();
+    result.resize(start + bytes.size() * 3, ' ');
+    char* out = result.data() + start;
     for (unsigned char b : bytes) {
         out[0] = kDigits[b >> 4];
         out[1] = kDigits[b & 0x0F];
         out += 3;
     }
-    return result;
 }
 
 std::string HexTextToBytes(std::string_view text) {

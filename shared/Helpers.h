@@ -22,6 +22,8 @@ std::string PadLeft(char fill, std::string_view text, std::size_t width);
 std::string ByteToHex(unsigned value, int digits);
 std::int64_t HexToInt(std::string_view text);
 std::string BytesToHexText(std::string_view bytes);
+// Adds BytesToHexText of the bytes to the end of `out`.
+void AppendHexText(std::string& out, std::string_view bytes);
 std::string HexTextToBytes(std::string_view text);
 
 // Filters.

@@ -26,13 +26,16 @@ struct DemoSettings {
 std::string WriteDemoFolder(const std::filesystem::path& stage, const std::filesystem::path& folder,
                             const DemoSettings& settings);
 
-// The demo's polling software: once its port opens (the "U"), a few AT commands and a dial.
+// The demo's polling software: once its port opens (the "U"), a few AT commands and a dial; once
+// the device has had time to connect, a request, and then the hang-up that ends the cycle.
 inline constexpr const char* kDemoNumber = "0501234567";
 inline void ScriptDemoPolling(sim::PollingSoftwareSim& polling) {
     polling.startWhenReceived("U");
     polling.command(1000, "AT");
     polling.command(600, "ATE0");
     polling.dial(600, kDemoNumber);
+    polling.send(26'000, "READ ARCHIVE\r\n");
+    polling.hangUp(3000, 1100);
 }
 
 // The demo's client device: it identifies itself and then sends a reading.

@@ -6,11 +6,12 @@
 // BUSY on the RING terminal, and starts Kestrel. The server start brings the modem to a listening
 // server socket; two seconds later a client device connects, identifies itself and sends a
 // reading, which reaches the polling software. The polling software dials once the server has
-// opened its port; with --auto-dial Kestrel rings that number by itself, otherwise the operator
+// opened its port, sends a request to the device and hangs up, and the server listens again for
+// the next device; with --auto-dial Kestrel rings that number by itself, otherwise the operator
 // can ring a number from the modem window. With --snapshot (for machines without a display)
 // Kestrel runs in this process on the current Qt platform: the operator presses SERVER, the work
-// window starts the server, and a picture of the work window is saved once the device is
-// identified.
+// window starts the server, a picture of the work window is saved once the device is identified,
+// and the run ends when the cycle has.
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kDemoLimitMs = 45'000;
+constexpr int kDemoLimitMs = 50'000;
 // The picture is taken this long after the identification, once the device's reading is shown.
 constexpr int kAfterIdentificationMs = 1500;
 
@@ -83,22 +84,29 @@ int RunInProcess(const std::filesystem::path& stage, const std::filesystem::path
     k.app.start();
     k.operatorScript.after(500, [&] { k.click(*k.app.fKestrel, k.app.fKestrel->mSERVER); });
     bool saved = false;
+    bool cycleEnded = false;
     std::int64_t identifiedAt = -1;
     platform::Timer watch(k.loop, 100, true);
     watch.onTick([&] {
         if (identifiedAt < 0 && k.app.values.links.ClientIdentified()) {
             identifiedAt = k.loop.now();
         }
-        const bool shown =
-            identifiedAt >= 0 && k.loop.now() - identifiedAt > kAfterIdentificationMs;
-        if (k.app.fWinServ == nullptr || !(shown || k.loop.now() > kDemoLimitMs)) {
+        if (k.app.fWinServ == nullptr) {
             return;
         }
-        watch.setEnabled(false);
-        if (const platform::FormRenderer* renderer = k.desktop.rendererFor(*k.app.fWinServ)) {
-            saved = renderer->window()->grab().save(QString::fromStdString(picture));
+        const bool shown =
+            identifiedAt >= 0 && k.loop.now() - identifiedAt > kAfterIdentificationMs;
+        if (shown && !saved) {
+            if (const platform::FormRenderer* renderer = k.desktop.rendererFor(*k.app.fWinServ)) {
+                saved = renderer->window()->grab().save(QString::fromStdString(picture));
+            }
         }
-        k.click(*k.app.fWinServ, k.app.fWinServ->TB_Exit);
+        cycleEnded = polling.received().timeOf("NO CARRIER") >= 0 &&
+                     k.app.fContrStatus == nullptr && !k.app.values.links.ClientConnected();
+        if (cycleEnded || k.loop.now() > kDemoLimitMs) {
+            watch.setEnabled(false);
+            k.click(*k.app.fWinServ, k.app.fWinServ->TB_Exit);
+        }
     });
     k.app.run();
     PrintTraffic(peers);
@@ -108,7 +116,8 @@ int RunInProcess(const std::filesystem::path& stage, const std::filesystem::path
         return 1;
     }
     std::printf("Picture of the work window: %s\n", std::filesystem::absolute(picture).c_str());
-    return identifiedAt >= 0 && polling.received().timeOf("CONNECT") >= 0 ? 0 : 1;
+    std::printf("The device received: %s\n", Printable(peers.device.received().all()).c_str());
+    return identifiedAt >= 0 && polling.received().timeOf("CONNECT") >= 0 && cycleEnded ? 0 : 1;
 }
 
 int RunProgram(const std::filesystem::path& stage, const std::filesystem::path& folder,

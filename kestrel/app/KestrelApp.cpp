@@ -96,11 +96,14 @@ KestrelApp::~KestrelApp() {
 void KestrelApp::Exit() {
     if (fWinServ != nullptr) {
         fWinServ->TB_ExitClick();
-    } else if (fKestrel != nullptr) {
-        fKestrel->close();
-    } else {
-        loop.quit();
+        return;
     }
+    if (fKestrel != nullptr) {
+        fKestrel->close();
+    }
+    // Whatever window or box is open before the server run (the settings, a message at
+    // start-up) ends with the program: no nested loop outlives the request.
+    loop.quit();
 }
 
 void KestrelApp::start() {

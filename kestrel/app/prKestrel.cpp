@@ -16,6 +16,7 @@
 #include "shared/AboutBox.h"
 #include "shared/Helpers.h"
 #include "shared/LanguageCode.h"
+#include "shared/PathText.h"
 #include "shared/WaitWindow.h"
 
 namespace kestrel {
@@ -179,7 +180,7 @@ bool TfKestrel::CheckWorkFolder() {
                                         ? WorkFolderTexts::WorkNotAFolder
                                         : WorkFolderTexts::WorkFolderMissing;
     app_.desktop.messageBox(platform::BoxIcon::Error,
-                            std::string(app_.text(problem)) + work.string() + "\n" +
+                            std::string(app_.text(problem)) + shared::PathText(work) + "\n" +
                                 std::string(app_.text(WorkFolderTexts::WorkFolderExpected)),
                             platform::BoxButtons::Ok);
     return false;

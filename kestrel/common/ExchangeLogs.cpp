@@ -7,8 +7,8 @@
 namespace kestrel {
 
 namespace {
-constexpr std::size_t kHexLineBytes = 32;
 constexpr int kBatchMs = 250;
+constexpr int kWriteSliceMs = 10;
 }  // namespace
 
 bool KindColour(LogKind kind, platform::Colour& colour) {
@@ -26,11 +26,13 @@ ExchangeLogs::ExchangeLogs(platform::EventLoop& loop, const ProgramValues& value
                            WorkWindowIntents& work)
     : tWaitWrRs_Serv(loop, kBatchMs, false),
       tWaitWrRs_WinPh(loop, kBatchMs, false),
+      tWriteLogFile(loop, kWriteSliceMs, false),
       loop_(loop),
       values_(values),
       work_(work) {
     tWaitWrRs_Serv.onTick([this] { ServerLogTick(); });
     tWaitWrRs_WinPh.onTick([this] { WinLogTick(); });
+    tWriteLogFile.onTick([this] { WriteLogFileTick(); });
 }
 
 void ExchangeLogs::LogEntry(LogPaneId paneId, LogKind kind, const std::string& text, bool stamp) {
@@ -68,12 +70,9 @@ void ExchangeLogs::LogRing(LogKind kind, const std::string& text, bool stamp) {
 }
 
 void ExchangeLogs::LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind,
-                            const std::string& bytes) {
-    const std::string_view shown = std::string_view(bytes).substr(0, kPaneEntryBytes);
+                            const std::string& shown, std::size_t size) {
     const std::string leftOut =
-        bytes.size() > shown.size()
-            ? " ... +" + std::to_string(bytes.size() - shown.size()) + " bytes"
-            : "";
+        size > shown.size() ? " ... +" + std::to_string(size - shown.size()) + " bytes" : "";
     LogEntry(pane, hexKind, shared::BytesToHexText(shown) + leftOut, true);
     LogEntry(pane, textKind, shared::Cp1251ToUtf8(shared::StripLineControls(shown)) + leftOut,
              true);
@@ -81,16 +80,16 @@ void ExchangeLogs::LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind,
 
 void ExchangeLogs::LogWinBytes(LogKind kind, const std::string& bytes) {
     if (values_.debug.DebugMonitor) {
-        LogBytes(LogPaneId::Win, kind, kind, bytes);
+        LogBytes(LogPaneId::Win, kind, kind, bytes.substr(0, kPaneEntryBytes), bytes.size());
     }
 }
 
-void ExchangeLogs::NoteReceived(std::string& buffer, platform::Timer& timer,
+void ExchangeLogs::NoteReceived(ByteQueue& buffer, platform::Timer& timer,
                                 const std::string& bytes) {
     if (!values_.debug.DebugMonitor && !values_.debug.DebugFile) {
         return;
     }
-    buffer += bytes;
+    buffer.append(bytes);
     if (!timer.enabled()) {
         timer.setEnabled(true);
     }
@@ -104,29 +103,33 @@ void ExchangeLogs::NoteWinReceived(const std::string& bytes) {
     NoteReceived(WinLogBuffer_, tWaitWrRs_WinPh, bytes);
 }
 
-void ExchangeLogs::LogTick(std::string& buffer, platform::Timer& timer, const char* header,
+void ExchangeLogs::LogTick(ByteQueue& buffer, platform::Timer& timer, const char* header,
                            LogPaneId pane) {
-    const std::string batch = std::move(buffer);
-    buffer.clear();
-    if (values_.debug.DebugFile) {
-        std::vector<std::string> lines = {header + shared::TodayText(loop_) + " " +
-                                          shared::NowTimeText(loop_)};
-        std::size_t offset = 0;
-        do {
-            lines.push_back(
-                shared::BytesToHexText(std::string_view(batch).substr(offset, kHexLineBytes)));
-            offset += kHexLineBytes;
-        } while (offset < batch.size());
-        ExchangeLogFile.writeLines(lines);
-    }
+    ByteQueue batch = std::move(buffer);
+    buffer = {};
     if (values_.debug.DebugMonitor) {
-        LogBytes(pane, LogKind::ReceivedHex, LogKind::ReceivedText, batch);
+        LogBytes(pane, LogKind::ReceivedHex, LogKind::ReceivedText, batch.head(kPaneEntryBytes),
+                 batch.size());
+    }
+    if (values_.debug.DebugFile) {
+        ExchangeLogFile.queueBlock(
+            header + shared::TodayText(loop_) + " " + shared::NowTimeText(loop_), std::move(batch));
+        // Without a backlog a batch that fits one slice is in the file at once; the rest follows
+        // tick by tick, one slice per loop pass.
+        if (!tWriteLogFile.enabled()) {
+            WriteLogFileTick();
+        }
     }
     timer.setEnabled(false);
 }
 
 void ExchangeLogs::LogFileLine(const std::string& line) {
-    ExchangeLogFile.writeLines({line});
+    ExchangeLogFile.queueLine(line);
+    tWriteLogFile.setEnabled(ExchangeLogFile.isOpen());
+}
+
+void ExchangeLogs::WriteLogFileTick() {
+    tWriteLogFile.setEnabled(ExchangeLogFile.writeSlice());
 }
 
 void ExchangeLogs::CloseExchangeLogFile() {
@@ -136,6 +139,7 @@ void ExchangeLogs::CloseExchangeLogFile() {
     if (tWaitWrRs_WinPh.enabled()) {
         WinLogTick();
     }
+    tWriteLogFile.setEnabled(false);
     ExchangeLogFile.close();
 }
 

@@ -31,7 +31,8 @@ bool KindColour(LogKind kind, platform::Colour& colour);
 
 // The exchange logs: the coloured entries of the work window's SERVER, WIN and RING panes, and
 // the deferred log of received bytes, which collects each port's receptions for 250 ms and then
-// writes them to the panes and the exchange log file in one batch.
+// shows them in the panes and queues them as one block for the exchange log file, which takes
+// them slice by slice so that no loop pass stalls on a burst.
 class ExchangeLogs {
   public:
     ExchangeLogs(platform::EventLoop& loop, const ProgramValues& values, WorkWindowIntents& work);
@@ -48,14 +49,18 @@ class ExchangeLogs {
     void NoteServerReceived(const std::string& bytes);
     void NoteWinReceived(const std::string& bytes);
 
-    // Ticks of the log timers: the batch goes to the file and the panes.
+    // Ticks of the log timers: the batch goes to the panes and to the file's queue.
     void ServerLogTick();
     void WinLogTick();
 
-    // One line of the program's own into the exchange log file, when it is open.
+    // One line of the program's own into the exchange log file, in order with the receptions.
     void LogFileLine(const std::string& line);
 
-    // Receptions still waiting for their tick go into the file, then it closes.
+    // Tick of the file writer: the next slice of the queued blocks.
+    void WriteLogFileTick();
+
+    // Receptions still waiting for their tick and every queued block go into the file, then it
+    // closes.
     void CloseExchangeLogFile();
 
     // Held open for a server run, by the SERVER item and the work window's exit.
@@ -63,19 +68,23 @@ class ExchangeLogs {
     // The deferred logs, running only while a batch is pending.
     platform::Timer tWaitWrRs_Serv;
     platform::Timer tWaitWrRs_WinPh;
+    // Writes the file's queued blocks slice by slice, running only while some are queued.
+    platform::Timer tWriteLogFile;
 
   private:
     void LogEntry(LogPaneId pane, LogKind kind, const std::string& text, bool stamp);
-    // The hexadecimal and the text entry of received or sent bytes, at most kPaneEntryBytes shown.
-    void LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind, const std::string& bytes);
-    void NoteReceived(std::string& buffer, platform::Timer& timer, const std::string& bytes);
-    void LogTick(std::string& buffer, platform::Timer& timer, const char* header, LogPaneId pane);
+    // The hexadecimal and the text entry of received or sent bytes: `shown`, the first
+    // kPaneEntryBytes at most of `size` bytes, and how many were left out.
+    void LogBytes(LogPaneId pane, LogKind hexKind, LogKind textKind, const std::string& shown,
+                  std::size_t size);
+    void NoteReceived(ByteQueue& buffer, platform::Timer& timer, const std::string& bytes);
+    void LogTick(ByteQueue& buffer, platform::Timer& timer, const char* header, LogPaneId pane);
 
     platform::EventLoop& loop_;
     const ProgramValues& values_;
     WorkWindowIntents& work_;
-    std::string ServerLogBuffer_;
-    std::string WinLogBuffer_;
+    ByteQueue ServerLogBuffer_;
+    ByteQueue WinLogBuffer_;
 };
 
 }  // namespace kestrel

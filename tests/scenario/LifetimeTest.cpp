@@ -53,6 +53,24 @@ TEST(Termination, AtTheMainWindowClosesIt) {
     EXPECT_TRUE(k.loop.quitRequested());
 }
 
+// A request while a window of the main window is open (the settings) ends the program too, not
+// only the main window under it.
+TEST(Termination, WithTheSettingsWindowOpenEndsTheProgram) {
+    platform::VirtualSystem system;
+    TempFolder folder;
+    VirtualKestrel k(system, folder);
+    k.app.start();
+    bool settingsReturned = false;
+    k.operatorScript.after(100, [&] {
+        k.app.fKestrel->mSetPar.click();  // modal: returns when its loop ends
+        settingsReturned = true;
+    });
+    k.operatorScript.after(500, [&] { k.desktop.requestTermination(); });
+    k.loop.runFor(1000);
+    EXPECT_TRUE(k.loop.quitRequested());
+    EXPECT_TRUE(settingsReturned);
+}
+
 // "Already running" only when another instance holds the lock; any other failure says what it is.
 TEST(InstanceLock, LockThatCannotBeTakenIsReportedWithItsReason) {
     platform::VirtualSystem system;

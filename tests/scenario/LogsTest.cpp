@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "kestrel/common/ExchangeLogs.h"
 #include "shared/ColouredLine.h"
 #include "shared/Helpers.h"
@@ -15,6 +18,29 @@ std::vector<std::string> Texts(const platform::Control& pane) {
         texts.push_back(line.text);
     }
     return texts;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One block of the exchange log file: its header, then the bytes in hexadecimal lines of 32.
+std::string FileBlock(const std::string& header, const std::string& bytes) {
+    std::string block = header + "\r\n";
+    for (std::size_t at = 0; at < bytes.size(); at += 32) {
+        block += shared::BytesToHexText(bytes.substr(at, 32)) + "\r\n";
+    }
+    return block;
+}
+
+// Megabytes of every byte value, not a multiple of 32 long.
+std::string Burst() {
+    std::string burst(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        burst[i] = char(i % 251);
+    }
+    return burst;
 }
 
 }  // namespace
@@ -177,4 +203,57 @@ TEST(Logs, ALongBatchShowsItsFirstPartInThePaneAndAllOfItInTheFile) {
     }
     ASSERT_EQ(file.rfind("win: ", 0), 0u);
     EXPECT_EQ(file.substr(file.find("\r\n") + 2), hex);
+}
+
+// A batch of megabytes goes into the file slice by slice over several ticks of the writer, each
+// slice whole lines, so that no tick stalls the loop; a batch of the other port whose tick comes
+// meanwhile follows it whole.
+TEST(Logs, AMultiMegabyteBatchIsWrittenOverSeveralTicksInOrder) {
+    ServerRun r;
+    r.values().debug.DebugFile = true;
+    r.k.loop.setWallClock({2024, 3, 1, 9, 5, 2, 707});  // t = 300 is 09:05:03.007
+    const std::string burst = Burst();
+    r.at(300, [&] { r.k.app.logs->NoteWinReceived(burst); });
+    r.at(320, [&] { r.k.app.logs->NoteServerReceived("\r\nOK\r\n"); });
+    std::vector<std::uintmax_t> sizes;  // the file's size just after each writer tick
+    for (int t = 551; t < 700; t += 10) {
+        r.at(t, [&] {
+            sizes.push_back(std::filesystem::file_size(r.k.app.logs->ExchangeLogFile.path()));
+        });
+    }
+    r.run(1000, false);
+    const std::string expected = FileBlock("win: 01.03.2024 09:05:03.257", burst) +
+                                 FileBlock("ser: 01.03.2024 09:05:03.277", "\r\nOK\r\n");
+    const std::string file = FileText(r.k.app.logs->ExchangeLogFile.path());
+    EXPECT_EQ(file.size(), expected.size());
+    EXPECT_TRUE(file == expected);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_LT(sizes.front(), expected.size() / 2);
+    EXPECT_EQ(sizes.back(), expected.size());
+    std::size_t slices = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(expected.substr(0, sizes[i]).substr(sizes[i] - 2), "\r\n") << i;
+        slices += i == 0 || sizes[i] > sizes[i - 1] ? 1 : 0;
+    }
+    EXPECT_GE(slices, 4u);
+}
+
+// The exit writes the blocks still queued and the batches still waiting for their tick, in order.
+TEST(Logs, TheExitWritesEverythingStillPending) {
+    ServerRun r;
+    r.values().debug.DebugFile = true;
+    r.k.loop.setWallClock({2024, 3, 1, 9, 5, 2, 707});
+    const std::string burst = Burst();
+    r.at(300, [&] { r.k.app.logs->NoteWinReceived(burst); });
+    r.at(560, [&] { r.k.app.logs->NoteServerReceived("\r\nOK\r\n"); });
+    std::size_t pendingBeforeExit = 0;
+    r.at(564, [&] { pendingBeforeExit = r.k.app.logs->ExchangeLogFile.pendingBytes(); });
+    r.run(565, false);
+    EXPECT_GT(pendingBeforeExit, 0u);
+    EXPECT_FALSE(r.k.app.logs->ExchangeLogFile.isOpen());
+    const std::string expected = FileBlock("win: 01.03.2024 09:05:03.257", burst) +
+                                 FileBlock("ser: 01.03.2024 09:05:03.272", "\r\nOK\r\n");
+    const std::string file = FileText(r.k.app.logs->ExchangeLogFile.path());
+    EXPECT_EQ(file.size(), expected.size());
+    EXPECT_TRUE(file == expected);
 }
