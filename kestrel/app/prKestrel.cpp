@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "kestrel/common/BoxText.h"
 #include "kestrel/common/ExchangeLogs.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/modem/pStartMod.h"
 #include "kestrel/ports/ServerPort.h"
 #include "kestrel/settings/In_RS232.h"
@@ -147,10 +148,12 @@ void TfKestrel::ShowServerStart() {
                          *app_.workWindow, *app_.serverPort);
 }
 
-void TfKestrel::ShowStatusControl(StatusControlMode /*mode*/) {
+void TfKestrel::ShowStatusControl(StatusControlMode mode) {
     if (app_.fContrStatus != nullptr || app_.values.links.StatusControlActive) {
         return;
     }
+    // The connection's record ends as the control opens; the causes keep the modes' numbers.
+    app_.journal->EndSession(SessionEnd(int(mode)));
     app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort, *app_.comModem,
                          *app_.workWindow);
 }

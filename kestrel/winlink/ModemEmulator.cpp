@@ -79,7 +79,7 @@ ModemEmulator::Answer FindCommand(const ScannedBuffer& buffer, std::size_t& dial
 ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN,
                              ProgramValues& values, WinPort& winPort, Relay& relay,
                              ExchangeLogs& logs, WorkWindowIntents& work,
-                             StatusControlOpener& statusControl)
+                             StatusControlOpener& statusControl, SessionJournal& journal)
     : tComMod_Win(loop, kAnswerDelayMs, false),
       tStop_CSD_GPRS(loop, kHangUpDelayMs, false),
       XComm_WIN_(XComm_WIN),
@@ -88,7 +88,8 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
       relay_(relay),
       logs_(logs),
       work_(work),
-      statusControl_(statusControl) {
+      statusControl_(statusControl),
+      journal_(journal) {
     tComMod_Win.onTick([this] { WinSendAnswer(); });
     tStop_CSD_GPRS.onTick([this] {
         tStop_CSD_GPRS.setEnabled(false);
@@ -104,7 +105,9 @@ bool ModemEmulator::WinCommandCheck() {
     }
     if (answer == Answer::Connect) {
         values_.call.BusySeen = false;
-        work_.ShowDialledNumber(DialDigits(std::string_view(WinRxBuffer_.text()).substr(dial)));
+        const std::string number = DialDigits(std::string_view(WinRxBuffer_.text()).substr(dial));
+        work_.ShowDialledNumber(number);
+        journal_.Dialled(number);
         if (values_.settings.AutoDial) {
             work_.StartAutoDial();
         }

@@ -6,11 +6,12 @@
 #include "Relay.h"
 #include "ScannedBuffer.h"
 #include "WinPort.h"
-#include "prContrStatus.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "platform/core/Timer.h"
+#include "prContrStatus.h"
 
 namespace kestrel {
 
@@ -38,7 +39,7 @@ class ModemEmulator {
 
     ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN, ProgramValues& values,
                   WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work,
-                  StatusControlOpener& statusControl);
+                  StatusControlOpener& statusControl, SessionJournal& journal);
 
     // The receive handler of the WIN port.
     void XComm_WINData();
@@ -63,6 +64,7 @@ class ModemEmulator {
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
     StatusControlOpener& statusControl_;
+    SessionJournal& journal_;
     ScannedBuffer WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;
 };

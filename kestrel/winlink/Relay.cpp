@@ -24,6 +24,7 @@ Relay::Relay(platform::EventLoop& loop, platform::SerialPort& XComm_Serv, WinPor
 
 void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer) {
     const std::size_t written = ServerWriteFailed_ ? 0 : XComm_Serv_.write(chunk);
+    BytesToServer += written;
     if (written != chunk.size()) {
         NoteShortWrite(ServerWriteFailed_, serverStop_, chunk.size(), written);
     }
@@ -36,6 +37,7 @@ void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuf
 
 void Relay::ForwardServerToWin(const std::string& chunk) {
     const std::size_t written = WinWriteFailed_ ? 0 : winPort_.WinWriteQuiet(chunk);
+    BytesToWin += written;
     if (written != chunk.size()) {
         NoteShortWrite(WinWriteFailed_, winStop_, chunk.size(), written);
     }

@@ -36,6 +36,10 @@ class Relay : public DeviceRelay {
     // The fault line of a stopped direction (the first to stop), empty while both run.
     std::string StopNotice() const;
 
+    // Bytes written each way since the program started, for the session journal.
+    std::uint64_t BytesToServer = 0;
+    std::uint64_t BytesToWin = 0;
+
   private:
     struct Stop {
         std::uint64_t dropped = 0;  // bytes not written since the direction stopped
