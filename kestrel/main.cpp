@@ -3,6 +3,9 @@
 
 #include "kestrel/app/KestrelApp.h"
 #include "platform/qt/QtPlatform.h"
+#ifdef KESTREL_TEST_OPERATOR
+#include "TestOperator.h"
+#endif
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -10,6 +13,9 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     platform::QtPlatform qt;
     kestrel::KestrelApp app(qt.platform);
+#ifdef KESTREL_TEST_OPERATOR
+    tools::TestOperator testOperator(qt, app);
+#endif
     app.start();
     app.run();
     return 0;

@@ -24,19 +24,17 @@ fi
 
 step() { printf '== %s (%ds)\n' "$1" "$SECONDS"; }
 
-# The manuals are typeset by the Linux build's manual builder (Qt): taken from build/ when the
-# Linux build made them, else built there on their own.
+# From the Linux build (Qt), made there when the Linux tests have not made it yet: the manuals,
+# typeset by its manual builder, and the e2e run that puts the simulated peers on the Windows
+# program's ports.
 linux="$root/build"
 manuals=(Doc/Kestrel.pdf Plover/Plover.pdf)
-for pdf in "${manuals[@]}"; do
-    if [ ! -f "$linux/stage/$pdf" ]; then
-        step "manuals (Linux build)"
-        "$root/scripts/setup.sh"
-        cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-        cmake --build "$linux" --target manuals
-        break
-    fi
-done
+step "Linux build: manuals and the e2e run under Wine"
+if [ ! -f "$linux/build.ninja" ]; then
+    "$root/scripts/setup.sh"
+    cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$linux" -j "$(nproc)" --target manuals wine_e2e_tests
 
 step "cross build"
 # -O2 as in the Linux builds: GCC 12 at -O3 warns falsely about std::string copies (-Wrestrict).
@@ -64,7 +62,8 @@ Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 
 # Two pairs of pseudo-terminals joined like null-modem cables, seen by Windows programs as
-# COM5-COM6 and COM7-COM8 through Wine's port map.
+# COM5-COM6 and COM7-COM8 through Wine's port map; COM1-COM3 are links that the e2e run points
+# at its peers' terminals.
 ports="$build/ports"
 mkdir -p "$ports"
 for pair in "5 6" "7 8"; do
@@ -91,6 +90,9 @@ REGEDIT4
 "Default"="1280x1024"
 
 [HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]
+"COM1"="$ports/COM1"
+"COM2"="$ports/COM2"
+"COM3"="$ports/COM3"
 "COM5"="$ports/COM5"
 "COM6"="$ports/COM6"
 "COM7"="$ports/COM7"
@@ -107,13 +109,13 @@ pids+=($!)
 
 step "tests under Wine"
 export KESTREL_TEST_PORTS=COM5,COM6
-# Scenario tests that do not yet hold on Windows: they expect "Plover" without ".exe", a path
-# as it is where the transcript quotes its backslashes, and one termination transcript differs.
-export GTEST_FILTER="-CableTesterStart.StartsThePloverBesideTheProgramOrReportsItMissing:\
-ModemWindow.WithoutAWorkFolderTheErrorNamesThePathAndTheWindowStaysUsable:\
-PhoneEditor.WithoutAWorkFolderSavingFailsWithTheErrorAndTheWindowStays:\
-Termination.DuringAServerRunEndsItAsTheExitButtonDoes"
 (cd "$build" && ctest --output-on-failure --timeout 300)
+echo "Left to a Windows machine (skipped under Wine):"
+grep -A1 ': Skipped$' "$build/Testing/Temporary/LastTest.log" | grep -v -e ': Skipped$' -e '^--$' |
+    sed 's/^/  /' || true
+
+step "e2e under Wine"
+KESTREL_WINE_BUILD="$build" "$linux/tests/wine_e2e_tests"
 
 step "installer"
 version=$(sed -n 's/^project(Kestrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "PathText.h"
+
 namespace shared {
 
 void ShowMissingFile(platform::Desktop& desktop, const MissingFileTexts& texts,
                      const std::filesystem::path& path) {
-    desktop.messageBox(platform::BoxIcon::Information, texts.prefix + path.string() + texts.suffix,
+    desktop.messageBox(platform::BoxIcon::Information, texts.prefix + PathText(path) + texts.suffix,
                        platform::BoxButtons::Ok);
 }
 

@@ -6,13 +6,14 @@
 #include <iterator>
 
 #include "Cp1251.h"
+#include "PathText.h"
 
 namespace shared {
 
 namespace {
 
 std::string IoErrorText(const char* what, const std::filesystem::path& path) {
-    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
+    return std::string(what) + " \"" + PathText(path) + "\": " + std::strerror(errno);
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "DemoFolder.h"
 #include "InProcessKestrel.h"
 #include "kestrel/app/prKestrel.h"
+#include "kestrel/common/SessionRecord.h"
 #include "kestrel/work/pWinServ.h"
 #include "platform/qt/QtEventLoop.h"
+#include "shared/TextFile.h"
 #include "sim/PollingSoftwareSim.h"
 
 namespace {
@@ -47,6 +49,16 @@ void PrintTraffic(const tools::DemoPeers& peers) {
                 Printable(peers.polling.received().all()).c_str());
     std::printf("The RING modem received: %s\n",
                 Printable(peers.ringModem.received().all()).c_str());
+}
+
+// The session journal's month file, where the run's connections ended up.
+void PrintJournal(const kestrel::KestrelApp& app) {
+    const std::filesystem::path path =
+        kestrel::WorkFile(app.values, kestrel::JournalFileName(app.loop.wallNow()));
+    std::printf("The session journal %s:\n", path.c_str());
+    for (const std::string& line : shared::ReadTextFile(path).lines) {
+        std::printf("  %s\n", line.c_str());
+    }
 }
 
 bool Prepared(tools::DemoPeers& peers, const std::filesystem::path& stage,
@@ -98,6 +110,7 @@ int RunInProcess(const std::filesystem::path& stage, const std::filesystem::path
     });
     k.app.run();
     PrintTraffic(peers);
+    PrintJournal(k.app);
     if (!saved) {
         std::fprintf(stderr, "kestrel-sim: no picture of the work window\n");
         return 1;

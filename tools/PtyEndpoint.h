@@ -22,6 +22,10 @@ class PtyEndpoint : public sim::ByteEndpoint {
     // The device path the program opens.
     const std::string& devicePath() const { return slavePath_; }
     void send(const std::string& bytes) override;
+    // For a driver that takes the line over from the simulated peer: the master side, and an end
+    // to the peer's receptions.
+    int masterFd() const { return master_; }
+    void stopReceiving() { notifier_.reset(); }
 
   private:
     void readable();

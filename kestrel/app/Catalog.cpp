@@ -193,6 +193,38 @@ constexpr std::array<Row, 1> kWaitTexts = {{
     {"ЧЕКАЙТЕ", "ОЖИДАЙТЕ", "WAIT"},
 }};
 
+// Texts of the session journal file are Windows-1251: no arrows, "->" instead.
+constexpr std::array<Row, 27> kJournalTexts = {{
+    {"Початок", "Начало", "Start"},
+    {"Ідентифіковано", "Идентифицирован", "Identified at"},
+    {"Код виробника", "Код производителя", "Manufacturer code"},
+    {"Код типу", "Код типа", "Type code"},
+    {"Набраний номер", "Набранный номер", "Dialled number"},
+    {"Відповідь модему RING", "Ответ модема RING", "RING modem result"},
+    {"Байт ПЗ -> пристрій", "Байт ПО -> устройство", "Bytes polling software -> device"},
+    {"Байт пристрій -> ПЗ", "Байт устройство -> ПО", "Bytes device -> polling software"},
+    {"Кінець", "Конец", "End"},
+    {"Тривалість", "Длительность", "Duration"},
+    {"Причина", "Причина", "Cause"},
+    {"Подробиці", "Подробности", "Detail"},
+    {"відбій ПЗ опитування", "отбой ПО опроса", "the polling software hung up"},
+    {"минув час тиші", "истекло время тишины", "the silence countdown ran out"},
+    {"кнопка контролю", "кнопка контроля", "the operator's control button"},
+    {"неповний запис", "неполная запись", "a relay short write"},
+    {"рестарт сервера", "рестарт сервера", "server restart"},
+    {"помилка модему", "ошибка модема", "modem fault"},
+    {"вихід із ПЗ", "выход из ПО", "program end"},
+    {"ПЗ -> пристрій", "ПО -> устройство", "polling software -> device"},
+    {"пристрій -> ПЗ", "устройство -> ПО", "device -> polling software"},
+    {"завершено: ", "завершено: ", "ended by: "},
+    {"Останнє з’єднання:", "Последнее соединение:", "Last connection:"},
+    {"без пристрою", "без устройства", "no device"},
+    {"байт (до / від ОК)", "байт (к / от ОК)", "bytes (to / from the device)"},
+    {"Не записано в журнал:", "Не записано в журнал:", "Not in the journal:"},
+    {"ПОМИЛКА ЗАПИСУ ЖУРНАЛУ СЕАНСІВ:", "ОШИБКА ЗАПИСИ ЖУРНАЛА СЕАНСОВ:",
+     "SESSION JOURNAL WRITE ERROR:"},
+}};
+
 template <typename Table>
 std::string_view Lookup(const Table& table, int row, std::uint8_t languageIndex) {
     const std::size_t column = languageIndex >= 1 && languageIndex <= 3 ? languageIndex - 1u : 0u;
@@ -259,6 +291,10 @@ std::string_view CatalogText(AboutTexts key, std::uint8_t languageIndex) {
 
 std::string_view CatalogText(WaitTexts key, std::uint8_t languageIndex) {
     return Lookup(kWaitTexts, int(key), languageIndex);
+}
+
+std::string_view CatalogText(JournalTexts key, std::uint8_t languageIndex) {
+    return Lookup(kJournalTexts, int(key), languageIndex);
 }
 
 std::string_view CatalogText(RelayTexts key, std::uint8_t languageIndex) {

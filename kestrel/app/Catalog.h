@@ -154,6 +154,38 @@ enum class WaitTexts {
     WaitText = 1,
 };
 
+// The session journal: the column names of its file, the end causes and the work window's line of
+// the last ended connection.
+enum class JournalTexts {
+    ColStart = 1,
+    ColIdentified,
+    ColManufacturerCode,
+    ColTypeCode,
+    ColDialled,
+    ColRingResult,
+    ColBytesToDevice,
+    ColBytesFromDevice,
+    ColEnd,
+    ColDuration,
+    ColCause,
+    ColDetail,
+    CausePollingHangUp,
+    CauseSilenceTimeout,
+    CauseOperatorControl,
+    CauseShortWrite,
+    CauseServerRestart,
+    CauseModemFault,
+    CauseProgramEnd,
+    DirectionToDevice,
+    DirectionFromDevice,
+    EndedBy,
+    LastSession,
+    NoDevice,
+    SummaryBytes,
+    NotInJournal,
+    JournalWriteError,
+};
+
 std::string_view CatalogText(ContrStatusTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(ServerStateTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(EditorTexts key, std::uint8_t languageIndex);
@@ -169,6 +201,7 @@ std::string_view CatalogText(WorkFolderTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(CallTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(AboutTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(WaitTexts key, std::uint8_t languageIndex);
+std::string_view CatalogText(JournalTexts key, std::uint8_t languageIndex);
 std::string_view CatalogText(RelayTexts key, std::uint8_t languageIndex);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include "Splash.h"
 #include "kestrel/common/ExchangeLogs.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/modem/dComModem.h"
 #include "kestrel/modem/pComModem.h"
 #include "kestrel/modem/pStartMod.h"
@@ -10,6 +11,7 @@
 #include "kestrel/settings/In_RS232.h"
 #include "kestrel/winlink/ModemEmulator.h"
 #include "kestrel/winlink/Relay.h"
+#include "kestrel/winlink/RelayCounters.h"
 #include "kestrel/winlink/WinPort.h"
 #include "kestrel/work/pWinServ.h"
 #include "prKestrel.h"
@@ -21,7 +23,7 @@ namespace kestrel {
 namespace {
 
 // What units ask of the work window, passed on while it is open; a closed window shows nothing.
-class OpenWorkWindow : public WorkWindowIntents, public CallWorkWindow {
+class OpenWorkWindow : public WorkWindowIntents, public CallWorkWindow, public SessionWorkWindow {
   public:
     explicit OpenWorkWindow(TfWinServ*& window) : window_(window) {}
 
@@ -50,6 +52,9 @@ class OpenWorkWindow : public WorkWindowIntents, public CallWorkWindow {
     }
     void ShowDevice(const DeviceFields& device) override { pass(&TfWinServ::ShowDevice, device); }
     void ClearDeviceFields() override { pass(&TfWinServ::ClearDeviceFields); }
+    void ShowLastSession(const std::string& summary, bool written) override {
+        pass(&TfWinServ::ShowLastSession, summary, written);
+    }
     void ClearDialledNumber() override { pass(&TfWinServ::ClearDialledNumber); }
     void StopCountdown() override { pass(&TfWinServ::StopCountdown); }
     void CloseClientSocketLater() override { pass(&TfWinServ::CloseClientSocketLater); }
@@ -115,18 +120,21 @@ void KestrelApp::start() {
     platform::SerialPort& win = *InRS232->XComm_WIN;
     auto openWorkWindow = std::make_unique<OpenWorkWindow>(fWinServ);
     CallWorkWindow& callWorkWindow = *openWorkWindow;
+    SessionWorkWindow& sessionWorkWindow = *openWorkWindow;
     workWindow = std::move(openWorkWindow);
     logs = std::make_unique<ExchangeLogs>(loop, values, *workWindow);
     serverPort = std::make_unique<ServerPort>(host, server, *InRS232, values);
     winPort = std::make_unique<WinPort>(host, win, *InRS232, values, *logs);
     relay = std::make_unique<Relay>(loop, server, *winPort, values, *logs, *workWindow);
+    relayTraffic = std::make_unique<RelayCounters>(*relay);
+    journal = std::make_unique<SessionJournal>(loop, values, *relayTraffic, sessionWorkWindow);
     emulator = std::make_unique<ModemEmulator>(loop, win, values, *winPort, *relay, *logs,
-                                               *workWindow, *fKestrel);
+                                               *workWindow, *fKestrel, *journal);
     dComModem = std::make_unique<TdComModem>(loop);
-    comModem =
-        std::make_unique<ComModem>(host, server, *dComModem, values, *logs, *relay, *workWindow);
-    clientCall =
-        std::make_unique<ClientCall>(ClientCallLinks{host, *InRS232, values, callWorkWindow});
+    comModem = std::make_unique<ComModem>(host, server, *dComModem, values, *logs, *relay,
+                                          *workWindow, *journal);
+    clientCall = std::make_unique<ClientCall>(
+        ClientCallLinks{host, *InRS232, values, callWorkWindow, *journal});
     win.onDataReceived([this] { emulator->XComm_WINData(); });
     server.onDataReceived([this] { comModem->XComm_ServData(); });
 

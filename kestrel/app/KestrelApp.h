@@ -20,6 +20,8 @@ class TfWinServ;
 class TfFlagDebug;
 class WorkWindowIntents;
 class ExchangeLogs;
+class SessionJournal;
+class RelayTraffic;
 class ServerPort;
 class WinPort;
 class Relay;
@@ -99,6 +101,8 @@ class KestrelApp {
     std::unique_ptr<ServerPort> serverPort;
     std::unique_ptr<WinPort> winPort;
     std::unique_ptr<Relay> relay;
+    std::unique_ptr<RelayTraffic> relayTraffic;  // what the journal reads of the relay
+    std::unique_ptr<SessionJournal> journal;
     std::unique_ptr<ModemEmulator> emulator;
     std::unique_ptr<TdComModem> dComModem;
     std::unique_ptr<ComModem> comModem;

@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "kestrel/common/BoxText.h"
 #include "kestrel/common/ExchangeLogs.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/modem/pStartMod.h"
 #include "kestrel/ports/ServerPort.h"
 #include "kestrel/settings/In_RS232.h"
@@ -15,6 +16,7 @@
 #include "shared/AboutBox.h"
 #include "shared/Helpers.h"
 #include "shared/LanguageCode.h"
+#include "shared/PathText.h"
 #include "shared/WaitWindow.h"
 
 namespace kestrel {
@@ -146,10 +148,12 @@ void TfKestrel::ShowServerStart() {
                          *app_.workWindow, *app_.serverPort);
 }
 
-void TfKestrel::ShowStatusControl(StatusControlMode /*mode*/) {
+void TfKestrel::ShowStatusControl(StatusControlMode mode) {
     if (app_.fContrStatus != nullptr || app_.values.links.StatusControlActive) {
         return;
     }
+    // The connection's record ends as the control opens; the causes keep the modes' numbers.
+    app_.journal->EndSession(SessionEnd(int(mode)));
     app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort, *app_.relay,
                          *app_.comModem, *app_.workWindow);
 }
@@ -176,7 +180,7 @@ bool TfKestrel::CheckWorkFolder() {
                                         ? WorkFolderTexts::WorkNotAFolder
                                         : WorkFolderTexts::WorkFolderMissing;
     app_.desktop.messageBox(platform::BoxIcon::Error,
-                            std::string(app_.text(problem)) + work.string() + "\n" +
+                            std::string(app_.text(problem)) + shared::PathText(work) + "\n" +
                                 std::string(app_.text(WorkFolderTexts::WorkFolderExpected)),
                             platform::BoxButtons::Ok);
     return false;

@@ -6,6 +6,7 @@
 
 #include "shared/Cp1251.h"
 #include "shared/Helpers.h"
+#include "shared/PathText.h"
 
 namespace kestrel {
 
@@ -63,7 +64,7 @@ std::string ExchangeLogFile::create(const std::filesystem::path& path) {
     errno = 0;
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_.is_open()) {
-        return "Cannot create file \"" + path.string() + "\": " + std::strerror(errno);
+        return "Cannot create file \"" + shared::PathText(path) + "\": " + std::strerror(errno);
     }
     path_ = path;
     return {};

@@ -13,13 +13,15 @@ namespace kestrel {
 enum class LogPaneId { Server, Win, Ring };
 
 // The device fields of the work window, from the identification record. A type left empty keeps
-// the text the field has.
+// the text the field has. The codes are the record's, for the session journal.
 struct DeviceFields {
     std::string manufacturer;
     std::optional<std::string> type;
     std::string serialNumber;
     std::string phoneNumber;
     std::string requestTimeout;
+    int manufacturerCode = 0;
+    int typeCode = 0;
 };
 
 // What units need of the work window, as intents; they never touch its controls or timers. The

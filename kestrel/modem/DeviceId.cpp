@@ -162,6 +162,8 @@ std::optional<DeviceId> FindDeviceId(std::string_view buffer) {
     DeviceId id;
     DeviceFields& fields = id.fields;
     const int manufacturer = byte(kManufacturerOffset);
+    fields.manufacturerCode = manufacturer;
+    fields.typeCode = byte(kTypeOffset);
     fields.manufacturer = std::string(ManufacturerName(manufacturer));
     if (HasTypeGroup(manufacturer)) {
         fields.type = std::string(DeviceTypeName(manufacturer, byte(kTypeOffset)));

@@ -46,15 +46,16 @@ SocketState ConnectionLineState(std::string_view line) {
 }  // namespace
 
 ComModem::ComModem(platform::Platform& platform, platform::SerialPort& XComm_Serv,
-                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs, DeviceRelay& relay,
-                   WorkWindowIntents& work)
+                   TdComModem& module, ProgramValues& values, ExchangeLogs& logs,
+                   DeviceRelay& relay, WorkWindowIntents& work, SessionJournal& journal)
     : platform_(platform),
       XComm_Serv_(XComm_Serv),
       tOut_ComM_(module.tOut_ComM),
       values_(values),
       logs_(logs),
       relay_(relay),
-      work_(work) {
+      work_(work),
+      journal_(journal) {
     tOut_ComM_.onTick([this] { ResponseTick(); });
 }
 
@@ -103,6 +104,7 @@ bool ComModem::ParseDeviceId() {
         return false;
     }
     work_.ShowDevice(device->fields);
+    journal_.DeviceIdentified(device->fields);
     values_.links.ClientTimeout = device->requestTimeout;
     return true;
 }
@@ -169,6 +171,7 @@ bool ComModem::DispatchLine() {
         values_.links.ClientTimeout = kRemoteIpTimeout;
         RemoveNewestLine();
         work_.SetClientConnected(true);
+        journal_.DeviceLinkUp();
         return true;
     }
     if (Contains(newest, ModemResponse::Receive)) {
@@ -248,6 +251,7 @@ void ComModem::ShowModemErrors() {
     }
     if (fault) {
         work_.SetModemFaultText(*fault);
+        journal_.NoteModemFault(*fault);
     }
 }
 
@@ -312,6 +316,7 @@ void ComModem::ParseModemStatus() {
         } else if (Contains(line, R::StatePdpDeact)) {
             StopResponseTimer();
             work_.SetModemFaultText(std::string(kPdpDeactFault));
+            journal_.NoteModemFault(std::string(kPdpDeactFault));
             CloseStartWindow();
             return;
         } else if (Contains(line, R::StateIpStart)) {

@@ -8,6 +8,7 @@
 #include "ModemVocabulary.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Timer.h"
@@ -47,8 +48,8 @@ class ComModem {
     static constexpr std::size_t kServerRxLimit = 16 * 1024;
 
     ComModem(platform::Platform& platform, platform::SerialPort& XComm_Serv, TdComModem& module,
-             ProgramValues& values, ExchangeLogs& logs, DeviceRelay& relay,
-             WorkWindowIntents& work);
+             ProgramValues& values, ExchangeLogs& logs, DeviceRelay& relay, WorkWindowIntents& work,
+             SessionJournal& journal);
     ComModem(const ComModem&) = delete;
     ComModem& operator=(const ComModem&) = delete;
 
@@ -117,6 +118,7 @@ class ComModem {
     ExchangeLogs& logs_;
     DeviceRelay& relay_;
     WorkWindowIntents& work_;
+    SessionJournal& journal_;
     StartWindowLink* startWindow_ = nullptr;
     Splitter splitter_ = Splitter::Idle;
     std::size_t lineEnd_ = 0;

@@ -5,6 +5,7 @@
 #include "kestrel/app/Catalog.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/ports/PortSettings.h"
 #include "platform/core/Platform.h"
 
@@ -37,6 +38,8 @@ struct ClientCallLinks {
     const PortSettingsSource& settings;
     ProgramValues& values;
     CallWorkWindow& work;
+    // Takes the result of an auto-dial call for the polling software's connection.
+    SessionJournal& journal;
 };
 
 // A catalog text in the current language.

@@ -5,6 +5,7 @@
 #include "ClientCall.h"
 #include "PhoneDirectory.h"
 #include "shared/Helpers.h"
+#include "shared/PathText.h"
 
 namespace kestrel {
 
@@ -131,7 +132,7 @@ bool TEditorAdrM::EnsureAndLoad() {
         links.host.desktop.messageBox(
             platform::BoxIcon::Error,
             std::string(InLanguage(kTooLongTexts, links.values.program.LanguageIndex)) +
-                path.string(),
+                shared::PathText(path),
             platform::BoxButtons::Ok);
         return false;
     }

@@ -57,6 +57,19 @@ int RingSpeedOf(std::string_view speedText) {
     return kDefaultSpeed;
 }
 
+std::string_view DialResultText(RingResult result) {
+    switch (result) {
+        case RingResult::NoCarrier:
+        case RingResult::Error:
+        case RingResult::NoDialTone:
+        case RingResult::Busy:
+        case RingResult::NoAnswer:
+            return AnswerText(result);
+        default:
+            return {};
+    }
+}
+
 std::string PhoneNumberOf(std::string_view text) {
     return shared::RemoveSpaces(text.substr(0, text.find("//")));
 }

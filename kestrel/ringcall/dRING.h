@@ -39,6 +39,10 @@ bool RingMatchWord(std::string_view buffer, std::string_view word);
 // The result a reception shows; None when it shows nothing known.
 RingResult RingResultOf(std::string_view buffer);
 
+// The modem's word for a final result of a dial (BUSY, NO ANSWER, ERROR, NO DIALTONE, NO
+// CARRIER); empty for any other result.
+std::string_view DialResultText(RingResult result);
+
 // The bytes a command sends; the dial command takes the number to dial (never empty).
 std::string RingCommandBytes(RingCommandKind kind, const std::string& number);
 

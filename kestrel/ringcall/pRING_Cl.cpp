@@ -94,6 +94,9 @@ void TfRING_Cl::EndCall() {
     }
     tStep_Phone.setEnabled(false);
     sequence.PhoneStep = 0;
+    if (links.values.settings.AutoDial) {
+        links.journal.RingCallEnded(DialResultText(call_.dRING.RingLastResult));
+    }
     if (sequence.NoModemAnswer) {
         ErrorBox(CallText(links, CallTexts::NoRingModem));
     }

@@ -15,8 +15,37 @@ constexpr std::size_t kDialLength = 10;
 // A "+++" followed by this many characters without "ATH" was data, not a hang-up.
 constexpr std::size_t kEscapeWindow = 19;
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+template <class Text>
+bool Contains(const Text& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+template <class Text>
+HangUpCheck HangUpIn(Text& buffer) {
+    const auto escape = buffer.find("+++");
+    if (escape == std::string::npos) {
+        return HangUpCheck::None;
+    }
+    if (Contains(buffer, "ATH")) {
+        return HangUpCheck::HangUp;
+    }
+    if (buffer.size() - (escape + 3) >= kEscapeWindow) {
+        buffer.clear();
+    }
+    return HangUpCheck::EscapeOnly;
+}
+
+template <class Text>
+ModemEmulator::Answer CommandIn(const Text& buffer, std::size_t& dial) {
+    dial = buffer.find("ATD");
+    if (dial != std::string::npos && buffer.size() - (dial + 3) >= kDialLength) {
+        return ModemEmulator::Answer::Connect;
+    }
+    if (Contains(buffer, "ATE0") || Contains(buffer, "ATH0") ||
+        (Contains(buffer, "AT") && dial == std::string::npos)) {
+        return ModemEmulator::Answer::Ok;
+    }
+    return ModemEmulator::Answer::None;
 }
 
 }  // namespace
@@ -32,23 +61,25 @@ std::string DialDigits(std::string_view text) {
 }
 
 HangUpCheck WinHangUpCheck(std::string& buffer) {
-    const auto escape = buffer.find("+++");
-    if (escape == std::string::npos) {
-        return HangUpCheck::None;
-    }
-    if (Contains(buffer, "ATH")) {
-        return HangUpCheck::HangUp;
-    }
-    if (buffer.size() - (escape + 3) >= kEscapeWindow) {
-        buffer.clear();
-    }
-    return HangUpCheck::EscapeOnly;
+    return HangUpIn(buffer);
+}
+
+HangUpCheck WinHangUpCheck(ScannedBuffer& buffer) {
+    return HangUpIn(buffer);
+}
+
+ModemEmulator::Answer FindCommand(const std::string& buffer, std::size_t& dial) {
+    return CommandIn(buffer, dial);
+}
+
+ModemEmulator::Answer FindCommand(const ScannedBuffer& buffer, std::size_t& dial) {
+    return CommandIn(buffer, dial);
 }
 
 ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN,
                              ProgramValues& values, WinPort& winPort, Relay& relay,
                              ExchangeLogs& logs, WorkWindowIntents& work,
-                             StatusControlOpener& statusControl)
+                             StatusControlOpener& statusControl, SessionJournal& journal)
     : tComMod_Win(loop, kAnswerDelayMs, false),
       tStop_CSD_GPRS(loop, kHangUpDelayMs, false),
       XComm_WIN_(XComm_WIN),
@@ -57,7 +88,8 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
       relay_(relay),
       logs_(logs),
       work_(work),
-      statusControl_(statusControl) {
+      statusControl_(statusControl),
+      journal_(journal) {
     tComMod_Win.onTick([this] { WinSendAnswer(); });
     tStop_CSD_GPRS.onTick([this] {
         tStop_CSD_GPRS.setEnabled(false);
@@ -66,27 +98,23 @@ ModemEmulator::ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XC
 }
 
 bool ModemEmulator::WinCommandCheck() {
-    std::string& buffer = WinRxBuffer_;
-    bool found = false;
-    const auto dial = buffer.find("ATD");
-    if (dial != std::string::npos && buffer.size() - (dial + 3) >= kDialLength) {
+    std::size_t dial = 0;
+    const Answer answer = FindCommand(WinRxBuffer_, dial);
+    if (answer == Answer::None) {
+        return false;
+    }
+    if (answer == Answer::Connect) {
         values_.call.BusySeen = false;
-        work_.ShowDialledNumber(DialDigits(std::string_view(buffer).substr(dial)));
+        const std::string number = DialDigits(std::string_view(WinRxBuffer_.text()).substr(dial));
+        work_.ShowDialledNumber(number);
+        journal_.Dialled(number);
         if (values_.settings.AutoDial) {
             work_.StartAutoDial();
         }
-        EmulatorAnswer_ = Answer::Connect;
-        found = true;
     }
-    if (!found && (Contains(buffer, "ATE0") || Contains(buffer, "ATH0") ||
-                   (Contains(buffer, "AT") && dial == std::string::npos))) {
-        EmulatorAnswer_ = Answer::Ok;
-        found = true;
-    }
-    if (found) {
-        buffer.clear();
-    }
-    return found;
+    EmulatorAnswer_ = answer;
+    WinRxBuffer_.clear();
+    return true;
 }
 
 void ModemEmulator::XComm_WINData() {
@@ -95,7 +123,7 @@ void ModemEmulator::XComm_WINData() {
         return;
     }
     values_.links.IdleSeconds = 0;
-    WinRxBuffer_ += chunk;
+    WinRxBuffer_.append(chunk);
     logs_.NoteWinReceived(chunk);
     if (values_.links.PollingLinkUp()) {
         if (WinHangUpCheck(WinRxBuffer_) == HangUpCheck::HangUp) {

@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "Relay.h"
+#include "ScannedBuffer.h"
 #include "WinPort.h"
-#include "prContrStatus.h"
 #include "kestrel/common/ExchangeLogs.h"
 #include "kestrel/common/ProgramValues.h"
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "platform/core/Timer.h"
+#include "prContrStatus.h"
 
 namespace kestrel {
 
@@ -20,8 +22,10 @@ enum class HangUpCheck {
     HangUp = 2,      // "+++" and "ATH"
 };
 
-// In data state: whether the buffer holds the polling software's hang-up.
+// In data state: whether the buffer holds the polling software's hang-up. The emulator keeps a
+// `ScannedBuffer`; both give the same answers.
 HangUpCheck WinHangUpCheck(std::string& buffer);
+HangUpCheck WinHangUpCheck(ScannedBuffer& buffer);
 // The digits of a dial command, in their order.
 std::string DialDigits(std::string_view text);
 
@@ -35,7 +39,7 @@ class ModemEmulator {
 
     ModemEmulator(platform::EventLoop& loop, platform::SerialPort& XComm_WIN, ProgramValues& values,
                   WinPort& winPort, Relay& relay, ExchangeLogs& logs, WorkWindowIntents& work,
-                  StatusControlOpener& statusControl);
+                  StatusControlOpener& statusControl, SessionJournal& journal);
 
     // The receive handler of the WIN port.
     void XComm_WINData();
@@ -45,7 +49,7 @@ class ModemEmulator {
     // Tick of the answer timer.
     void WinSendAnswer();
 
-    const std::string& WinRxBuffer() const { return WinRxBuffer_; }
+    const std::string& WinRxBuffer() const { return WinRxBuffer_.text(); }
 
     // The answer, half a second after the command that completed it.
     platform::Timer tComMod_Win;
@@ -60,8 +64,14 @@ class ModemEmulator {
     ExchangeLogs& logs_;
     WorkWindowIntents& work_;
     StatusControlOpener& statusControl_;
-    std::string WinRxBuffer_;
+    SessionJournal& journal_;
+    ScannedBuffer WinRxBuffer_;
     Answer EmulatorAnswer_ = Answer::None;
 };
+
+// In command state: the answer the buffer asks for by `WinCommandCheck`, and for a dial command
+// where its "ATD" starts.
+ModemEmulator::Answer FindCommand(const std::string& buffer, std::size_t& dial);
+ModemEmulator::Answer FindCommand(const ScannedBuffer& buffer, std::size_t& dial);
 
 }  // namespace kestrel

@@ -22,20 +22,22 @@ Relay::Relay(platform::EventLoop& loop, platform::SerialPort& XComm_Serv, WinPor
       logs_(logs),
       work_(work) {}
 
-void Relay::ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer) {
+void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer) {
     const std::size_t written = ServerWriteFailed_ ? 0 : XComm_Serv_.write(chunk);
+    BytesToServer += written;
     if (written != chunk.size()) {
         NoteShortWrite(ServerWriteFailed_, serverStop_, chunk.size(), written);
     }
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
     } else if (WinRxBuffer.size() > kBufferCeiling) {
-        WinRxBuffer.erase(0, WinRxBuffer.size() - kBufferTail);
+        WinRxBuffer.keepTail(kBufferTail);
     }
 }
 
 void Relay::ForwardServerToWin(const std::string& chunk) {
     const std::size_t written = WinWriteFailed_ ? 0 : winPort_.WinWriteQuiet(chunk);
+    BytesToWin += written;
     if (written != chunk.size()) {
         NoteShortWrite(WinWriteFailed_, winStop_, chunk.size(), written);
     }

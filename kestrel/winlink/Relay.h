@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ScannedBuffer.h"
 #include "WinPort.h"
 #include "kestrel/app/Catalog.h"
 #include "kestrel/common/ExchangeLogs.h"
@@ -24,7 +25,7 @@ class Relay : public DeviceRelay {
 
     // A WIN chunk the emulator did not keep goes to the SERVER port; then the size rule on the
     // emulator's buffer: once a device is identified its data need not be kept for recognition.
-    void ForwardWinToServer(const std::string& chunk, std::string& WinRxBuffer);
+    void ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuffer);
     // A SERVER chunk of an identified device goes to the WIN port.
     void ForwardServerToWin(const std::string& chunk) override;
     // The server start opens both directions again.
@@ -34,6 +35,10 @@ class Relay : public DeviceRelay {
     bool WinWriteFailed() const override { return WinWriteFailed_; }
     // The fault line of a stopped direction (the first to stop), empty while both run.
     std::string StopNotice() const;
+
+    // Bytes written each way since the program started, for the session journal.
+    std::uint64_t BytesToServer = 0;
+    std::uint64_t BytesToWin = 0;
 
   private:
     struct Stop {

@@ -96,6 +96,8 @@ TfWinServ::TfWinServ(KestrelApp& app)
       leSerNumCl(DeviceField(pWrk, "leSerNumCl", 146)),
       leNumPh(DeviceField(pWrk, "leNumPh", 186)),
       leTm_out(DeviceField(pWrk, "leTm_out", 226)),
+      lLastSession(
+          platform::AddControl(pWrk, ControlKind::Label, "lLastSession", {8, 254, 630, 18})),
       rxAuto_Phone(platform::AddControl(pWrk, ControlKind::Switch, "rxAuto_Phone",
                                         {440, 50, 190, 24}, "Автодозвон")),
       pTimeOK(platform::AddControl(pWrk, ControlKind::Panel, "pTimeOK", {440, 84, 190, 50})),
@@ -137,6 +139,8 @@ TfWinServ::TfWinServ(KestrelApp& app)
     lErr_Power.setVisible(false);
     lSostServ.setColour(colours::Maroon);
     lSostServ.setFont({"", 9, true, false, false});
+    lLastSession.setColour(colours::Navy);
+    lLastSession.setFont({"", 8, false, false, false});
     sStepStopOK.setColour(colours::Green);
     sStepStopOK.setFont({"", 12, true, false, false});
     pTimeOK.setVisible(false);
@@ -297,6 +301,13 @@ void TfWinServ::ClearDeviceFields() {
     }
 }
 
+void TfWinServ::ShowLastSession(const std::string& summary, bool written) {
+    lLastSession.setText(summary);
+    // Red while the journal file refuses records: the fault line goes as soon as the server runs
+    // again, this line stays until the next connection ends.
+    lLastSession.setColour(written ? colours::Navy : colours::Red);
+}
+
 void TfWinServ::ClearDialledNumber() {
     stPhoneRing.setText(kClearedText);
 }
@@ -336,6 +347,7 @@ void TfWinServ::ClearRingLog() {
 
 void TfWinServ::StartRestartServer() {
     ProgramValues& values = app_.values;
+    app_.journal->EndSession(SessionEnd::ServerRestart);
     SetServerStarted(false);
     SetPollingLinkUp(false);
     SetClientConnected(false);
@@ -434,6 +446,7 @@ void TfWinServ::ShowAutoDial(bool on) {
 }
 
 void TfWinServ::TB_ExitClick() {
+    app_.journal->EndSession(SessionEnd::ProgramEnd);
     if (app_.serverPort->IsOpen()) {
         app_.serverPort->SetServerDtr(true);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/common/WorkWindowIntents.h"
 #include "kestrel/ringcall/CallLinks.h"
 #include "platform/core/Form.h"
@@ -12,7 +13,10 @@ class KestrelApp;
 // The operator's window of a server run: the link indicators, the device and modem fields, the
 // silence countdown, the logs and the commands. The program lives in it until the exit button.
 // Units reach it only through its intents.
-class TfWinServ : public platform::Form, public WorkWindowIntents, public CallWorkWindow {
+class TfWinServ : public platform::Form,
+                  public WorkWindowIntents,
+                  public CallWorkWindow,
+                  public SessionWorkWindow {
   public:
     explicit TfWinServ(KestrelApp& app);
 
@@ -34,6 +38,7 @@ class TfWinServ : public platform::Form, public WorkWindowIntents, public CallWo
     void ShowSimAddress(const std::string& address) override;
     void ShowDevice(const DeviceFields& device) override;
     void ClearDeviceFields() override;
+    void ShowLastSession(const std::string& summary, bool written) override;
     void ClearDialledNumber() override;
     void StopCountdown() override;
     void CloseClientSocketLater() override;
@@ -73,6 +78,7 @@ class TfWinServ : public platform::Form, public WorkWindowIntents, public CallWo
     platform::Control& leSerNumCl;
     platform::Control& leNumPh;
     platform::Control& leTm_out;
+    platform::Control& lLastSession;
     platform::Control& rxAuto_Phone;
     platform::Control& pTimeOK;
     platform::Control& lTM_OK;

@@ -15,6 +15,7 @@ TimerScheduler::Id TimerScheduler::add(std::function<void()> tick) {
 
 void TimerScheduler::remove(Id id) {
     if (entries_.erase(id) != 0) {
+        moved();
         changed_();
     }
 }
@@ -26,6 +27,7 @@ void TimerScheduler::setTick(Id id, std::function<void()> tick) {
 void TimerScheduler::arm(Entry& entry) {
     entry.due = clock_() + entry.interval;
     entry.armedSeq = ++armSeq_;
+    moved();
 }
 
 void TimerScheduler::setEnabled(Id id, bool enabled) {
@@ -37,6 +39,7 @@ void TimerScheduler::setEnabled(Id id, bool enabled) {
     if (enabled) {
         arm(entry);
     }
+    moved();
     changed_();
 }
 
@@ -49,6 +52,7 @@ void TimerScheduler::setInterval(Id id, int intervalMs) {
     if (entry.enabled) {
         arm(entry);  // a changed interval restarts a running timer
     }
+    moved();
     changed_();
 }
 
@@ -61,13 +65,16 @@ int TimerScheduler::interval(Id id) const {
 }
 
 std::optional<std::int64_t> TimerScheduler::nextDue() const {
-    std::optional<std::int64_t> next;
-    for (const auto& [id, entry] : entries_) {
-        if (canFire(entry) && (!next || entry.due < *next)) {
-            next = entry.due;
+    if (!nextKnown_) {
+        next_.reset();
+        for (const auto& [id, entry] : entries_) {
+            if (canFire(entry) && (!next_ || entry.due < *next_)) {
+                next_ = entry.due;
+            }
         }
+        nextKnown_ = true;
     }
-    return next;
+    return next_;
 }
 
 TimerScheduler::Entry* TimerScheduler::dueEntry(std::int64_t now, Id& id) {
@@ -86,6 +93,9 @@ TimerScheduler::Entry* TimerScheduler::dueEntry(std::int64_t now, Id& id) {
 }
 
 bool TimerScheduler::fireDue(std::int64_t now) {
+    if (const auto next = nextDue(); !next || *next > now) {
+        return false;
+    }
     bool fired = false;
     Id id = 0;
     while (Entry* entry = dueEntry(now, id)) {
@@ -95,6 +105,7 @@ bool TimerScheduler::fireDue(std::int64_t now) {
             entry->due = now + entry->interval;
         }
         entry->inTick = true;
+        moved();
         fired = true;
         auto tick = entry->tick;  // the handler may replace or destroy its own timer
         if (tick) {
@@ -102,6 +113,7 @@ bool TimerScheduler::fireDue(std::int64_t now) {
         }
         if (auto it = entries_.find(id); it != entries_.end()) {
             it->second.inTick = false;
+            moved();
         }
     }
     if (fired) {

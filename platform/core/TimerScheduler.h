@@ -44,6 +44,8 @@ class TimerScheduler {
     };
 
     void arm(Entry& entry);
+    // Something that decides the earliest due time changed.
+    void moved() { nextKnown_ = false; }
     static bool canFire(const Entry& entry) {
         return entry.enabled && entry.interval > 0 && !entry.inTick;
     }
@@ -54,6 +56,10 @@ class TimerScheduler {
     std::map<Id, Entry> entries_;
     Id nextId_ = 1;
     std::uint64_t armSeq_ = 0;
+    // The loop asks for the earliest due time on every turn; it is worked out again only after
+    // a change.
+    mutable bool nextKnown_ = false;
+    mutable std::optional<std::int64_t> next_;
 };
 
 }  // namespace platform

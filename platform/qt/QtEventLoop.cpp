@@ -1,5 +1,6 @@
 #include "QtEventLoop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThread>
@@ -26,17 +27,22 @@ void QtEventLoop::sleep(int ms) {
     QThread::msleep(unsigned(std::max(0, ms)));
 }
 
-void QtEventLoop::wake() {
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+void QtEventLoop::beforeBlocking() {
+    if (hasPosted() || quitRequested()) {
+        QAbstractEventDispatcher::instance()->wakeUp();
+    }
 }
 
-void QtEventLoop::timersChanged() {
+void QtEventLoop::armWakeUp() {
     const auto next = timers().nextDue();
     if (!next) {
         wakeUp_.stop();
         return;
     }
+    if (wakeUp_.isActive() && wakeUpDue_ == *next) {
+        return;  // restarting a Qt timer costs more than the check
+    }
+    wakeUpDue_ = *next;
     wakeUp_.start(int(std::clamp<std::int64_t>(*next - now(), 0, 24 * 3600 * 1000)));
 }
 
@@ -47,6 +53,11 @@ void QtEventLoop::processEvents() {
 }
 
 void QtEventLoop::runUntil(const std::function<bool()>& done) {
+    if (!watchingBlocks_) {
+        watchingBlocks_ = true;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { beforeBlocking(); });
+    }
     while (!done() && !quitRequested()) {
         deliverPosted();
         timers().fireDue(now());
@@ -57,8 +68,8 @@ void QtEventLoop::runUntil(const std::function<bool()>& done) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             continue;
         }
-        // Re-arm from the current state: a tick may have moved the next due time.
-        timersChanged();
+        // From the current state: a tick may have moved the next due time.
+        armWakeUp();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -11,9 +11,11 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 #endif
 
 namespace platform {
@@ -110,24 +112,11 @@ class QtSerialPort : public SerialPort {
                      (openFailure_.empty() ? "" : " (" + openFailure_ + ")");
             return 0;
         }
-        if (port_.write(bytes.data(), qint64(bytes.size())) < 0) {
-            error_ = name_ + ": " + port_.errorString().toStdString();
-            return 0;
-        }
-        QElapsedTimer wait;
-        wait.start();
-        while (port_.bytesToWrite() > 0 && wait.elapsed() < kWriteWaitMs) {
-            if (!port_.waitForBytesWritten(int(kWriteWaitMs - wait.elapsed()))) {
-                break;
-            }
-        }
-        const qint64 left = port_.bytesToWrite();
-        if (left > 0) {
-            // What did not go out within the write wait must not trickle out later.
-            port_.clear(QSerialPort::Output);
-            error_ = name_ + ": write time-out";
-        }
-        return bytes.size() - std::size_t(left);
+#ifdef Q_OS_WIN
+        return writeThroughQt(bytes);
+#else
+        return writeToDevice(bytes);
+#endif
     }
 
     std::string readAll() override {
@@ -156,6 +145,62 @@ class QtSerialPort : public SerialPort {
     }
 
   private:
+#ifdef Q_OS_WIN
+    std::size_t writeThroughQt(const std::string& bytes) {
+        if (port_.write(bytes.data(), qint64(bytes.size())) < 0) {
+            error_ = name_ + ": " + port_.errorString().toStdString();
+            return 0;
+        }
+        QElapsedTimer wait;
+        wait.start();
+        while (port_.bytesToWrite() > 0 && wait.elapsed() < kWriteWaitMs) {
+            if (!port_.waitForBytesWritten(int(kWriteWaitMs - wait.elapsed()))) {
+                break;
+            }
+        }
+        const qint64 left = port_.bytesToWrite();
+        if (left > 0) {
+            // What did not go out within the write wait must not trickle out later.
+            port_.clear(QSerialPort::Output);
+            error_ = name_ + ": write time-out";
+        }
+        return bytes.size() - std::size_t(left);
+    }
+#else
+    // Straight into the device's output queue, which takes a relay's chunk at once; only a full
+    // queue makes the write wait, up to the write time-out. What did not go in by then is never
+    // written, so nothing trickles out later and nothing overtakes it.
+    std::size_t writeToDevice(const std::string& bytes) {
+        const int fd = int(port_.handle());
+        std::size_t done = 0;
+        QElapsedTimer wait;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += std::size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                error_ = name_ + ": " + std::strerror(errno);
+                break;
+            }
+            if (!wait.isValid()) {
+                wait.start();
+            }
+            const qint64 left = kWriteWaitMs - wait.elapsed();
+            pollfd p{fd, POLLOUT, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) {
+                error_ = name_ + ": write time-out";
+                break;
+            }
+        }
+        return done;
+    }
+#endif
+
     bool failOpen(const std::string& reason) {
         openFailure_ = reason;
         error_ = name_ + ": " + reason;

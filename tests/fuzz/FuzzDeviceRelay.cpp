@@ -5,44 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kestrel/settings/In_RS232.h"
+#include "PortsFixture.h"
 #include "kestrel/winlink/Relay.h"
-#include "kestrel/winlink/WinPort.h"
-#include "kestrel/work/pWinServ.h"
-#include "support/VirtualKestrel.h"
-
-namespace {
-
-struct Fixture {
-    explicit Fixture(const testing_support::TempFolder& folder)
-        : k(system, folder), win(k.ports.device("COM4")), server(k.ports.device("COM3")) {
-        k.app.start();
-        k.app.InRS232->cbRS232_WIN.setText("COM4");
-        k.app.InRS232->cbRS232_SERV.setText("COM3");
-        k.app.winPort->WinOpen();
-        k.app.InRS232->XComm_Serv->setName("COM3");
-        k.app.InRS232->XComm_Serv->open();
-        k.app.fWinServ = &work;
-        // Its start would set every link flag to NO, under the input's feet.
-        work.tInit.setEnabled(false);
-        work.SetClientIdentified(true);
-    }
-    ~Fixture() { k.app.fWinServ = nullptr; }
-    platform::VirtualSystem system;
-    testing_support::VirtualKestrel k;
-    platform::VirtualPortDevice& win;
-    platform::VirtualPortDevice& server;
-    kestrel::TfWinServ work{k.app};
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const testing_support::TempFolder folder;
     if (size < 1) {
         return 0;
     }
-    Fixture f(folder);
+    fuzzing::PortsFixture f(folder);
+    f.work.SetClientIdentified(true);
     f.work.SetPollingLinkUp((data[0] & 1) != 0);
     f.k.app.values.debug.DebugMonitor = (data[0] & 2) != 0;
     // Bits 2..7: from which byte on the WIN port takes no more (0: it never stops taking).

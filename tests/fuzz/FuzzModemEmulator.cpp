@@ -4,50 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kestrel/settings/In_RS232.h"
-#include "kestrel/winlink/WinPort.h"
-#include "kestrel/winlink/prContrStatus.h"
-#include "kestrel/work/pWinServ.h"
-#include "support/VirtualKestrel.h"
-
-namespace {
-
-// A fresh program for each input, so no input sees what an earlier one left (the ports' records
-// and the transcript would otherwise grow through the whole run).
-struct Fixture {
-    explicit Fixture(const testing_support::TempFolder& folder)
-        : k(system, folder), win(k.ports.device("COM4")), server(k.ports.device("COM3")) {
-        k.app.start();
-        k.app.InRS232->cbRS232_WIN.setText("COM4");
-        k.app.InRS232->cbRS232_SERV.setText("COM3");
-        k.app.winPort->WinOpen();
-        k.app.InRS232->XComm_Serv->setName("COM3");
-        k.app.InRS232->XComm_Serv->open();
-        // The link flags change only through the work window.
-        k.app.fWinServ = &work;
-        // Its start would set every link flag to NO, under the input's feet.
-        work.tInit.setEnabled(false);
-        // A hang-up opens the status control a second later; the operator stops it at once.
-        controlStopper.onTick([this] {
-            if (k.app.fContrStatus != nullptr) {
-                k.app.fContrStatus->keyDown(platform::keys::F10);
-            }
-        });
-    }
-    ~Fixture() { k.app.fWinServ = nullptr; }
-    platform::VirtualSystem system;
-    testing_support::VirtualKestrel k;
-    platform::VirtualPortDevice& win;
-    platform::VirtualPortDevice& server;
-    kestrel::TfWinServ work{k.app};
-    platform::Timer controlStopper{k.loop, 10, true};
-};
-
-}  // namespace
+#include "PortsFixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const testing_support::TempFolder folder;
-    Fixture f(folder);
+    fuzzing::PortsFixture f(folder);
     if (!f.server.writes().empty() || f.win.written() != "U") {
         std::abort();  // the input would not start clean
     }

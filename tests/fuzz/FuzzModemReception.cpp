@@ -9,6 +9,7 @@
 #include "kestrel/modem/dComModem.h"
 #include "kestrel/modem/pComModem.h"
 #include "kestrel/winlink/Relay.h"
+#include "kestrel/winlink/RelayCounters.h"
 #include "kestrel/winlink/WinPort.h"
 #include "platform/virtual/VirtualDesktop.h"
 #include "platform/virtual/VirtualPorts.h"
@@ -17,7 +18,10 @@
 namespace {
 
 // A work window that shows nothing; the start window's closing only unregisters it.
-struct Quiet : kestrel::WorkWindowIntents, kestrel::PortSettingsSource, kestrel::StartWindowLink {
+struct Quiet : kestrel::WorkWindowIntents,
+               kestrel::SessionWorkWindow,
+               kestrel::PortSettingsSource,
+               kestrel::StartWindowLink {
     void SetServerStarted(bool) override {}
     void SetClientConnected(bool) override {}
     void SetClientIdentified(bool) override {}
@@ -33,6 +37,7 @@ struct Quiet : kestrel::WorkWindowIntents, kestrel::PortSettingsSource, kestrel:
     void ShowSimAddress(const std::string&) override {}
     void ShowDevice(const kestrel::DeviceFields&) override {}
     void ClearDeviceFields() override {}
+    void ShowLastSession(const std::string&, bool) override {}
     void ClearDialledNumber() override {}
     void StopCountdown() override {}
     void CloseClientSocketLater() override {}
@@ -68,7 +73,9 @@ struct Fixture {
     kestrel::WinPort winPort{platform, *win, quiet, values, logs};
     kestrel::Relay relay{loop, *server, winPort, values, logs, quiet};
     kestrel::TdComModem module{loop};
-    kestrel::ComModem modem{platform, *server, module, values, logs, relay, quiet};
+    kestrel::RelayCounters relayCounters{relay};
+    kestrel::SessionJournal journal{loop, values, relayCounters, quiet};
+    kestrel::ComModem modem{platform, *server, module, values, logs, relay, quiet, journal};
 };
 
 }  // namespace

@@ -16,12 +16,15 @@
 #include "kestrel/ringcall/pRING_Cl.h"
 #include "shared/Cp1251.h"
 #include "sim/DialOutModemSim.h"
+#include "support/NoRelayTraffic.h"
 
 namespace {
 
 // The client call on the Qt backend with its RING port (COM5) on a pseudo-terminal and a
 // dial-out modem that never answers the dial; the work window is not there.
-struct QtClientCall : kestrel::CallWorkWindow, kestrel::PortSettingsSource {
+struct QtClientCall : kestrel::CallWorkWindow,
+                      kestrel::SessionWorkWindow,
+                      kestrel::PortSettingsSource {
     QtClientCall(const testing_support::TempFolder& folder, std::uint8_t language) : k(folder) {
         values.program.LanguageIndex = language;
         values.program.ProgramFolder = folder.path();
@@ -36,6 +39,7 @@ struct QtClientCall : kestrel::CallWorkWindow, kestrel::PortSettingsSource {
     void ShowDialledNumber(const std::string&) override {}
     void ShowCallBusy() override {}
     void ShowModemFault(const std::string&) override {}
+    void ShowLastSession(const std::string&, bool) override {}
     kestrel::PortSettings ServerPortSettings() const override { return {}; }
     kestrel::PortSettings WinPortSettings() const override { return {}; }
     kestrel::RingPortSetting RingPortSettings() const override { return {"COM5", "9600"}; }
@@ -48,7 +52,9 @@ struct QtClientCall : kestrel::CallWorkWindow, kestrel::PortSettingsSource {
     tools::PtyEndpoint ringLine{k.loop};
     sim::DialOutModemSim modem{k.loop, ringLine, {.dialResult = ""}};
     kestrel::ProgramValues values;
-    kestrel::ClientCall call{{k.platform, *this, values, *this}};
+    testing_support::NoRelayTraffic relay;
+    kestrel::SessionJournal journal{k.loop, values, relay, *this};
+    kestrel::ClientCall call{{k.platform, *this, values, *this, journal}};
 };
 
 const std::pair<std::uint8_t, const char*> kLanguages[] = {{1, "UA"}, {2, "RU"}, {3, "EN"}};

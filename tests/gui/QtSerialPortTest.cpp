@@ -134,3 +134,31 @@ TEST_F(QtPorts, VanishedDeviceIsClosedAndItsWritesFail) {
     EXPECT_EQ(port->write("U"), 0u);
     EXPECT_NE(port->lastError().find("gone"), std::string::npos) << port->lastError();
 }
+
+// A far end that reads nothing: the write gives up after the write time-out and says how much went
+// out; exactly those bytes arrive, in order, nothing of the rest trickles out later, and the next
+// write follows them.
+TEST_F(QtPorts, StalledFarEndCutsAWriteShortWithoutLosingOrReorderingBytes) {
+    auto port = ports.create();
+    port->setName("COM3");
+    ASSERT_TRUE(port->open()) << port->lastError();
+    std::string payload(1 << 20, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = char((i * 131 + i / 256) % 256);
+    }
+    const std::int64_t start = loop.now();
+    const std::size_t written = port->write(payload);
+    const std::int64_t waited = loop.now() - start;
+    EXPECT_LT(written, payload.size());
+    EXPECT_GT(written, 0u);
+    EXPECT_GE(waited, 490);
+    EXPECT_NE(port->lastError().find("time-out"), std::string::npos) << port->lastError();
+
+    std::string arrived;
+    for (std::string part = pty.receive(200); !part.empty(); part = pty.receive(200)) {
+        arrived += part;
+    }
+    EXPECT_TRUE(arrived == payload.substr(0, written)) << arrived.size() << " of " << written;
+    EXPECT_EQ(port->write("next"), 4u);
+    EXPECT_EQ(pty.receive(), "next");
+}

@@ -6,6 +6,7 @@
 
 #include "gui/GuiSupport.h"
 #include "kestrel/common/ExchangeLogs.h"
+#include "kestrel/common/SessionRecord.h"
 #include "kestrel/work/pWinServ.h"
 #include "shared/Helpers.h"
 
@@ -24,6 +25,16 @@ TEST(WorkWindow, RendersWithAndWithoutTheDebugArea) {
         k.app.logs->LogRing(kestrel::LogKind::SentRing, "->:ATD0501234567; // hex: 41 54 44 ",
                             true);
         k.app.logs->LogWin(kestrel::LogKind::Step, "0D 0A 4F 4B 0D 0A ", true);
+        // A long line of the last connection: the largest serial number, a long cause.
+        kestrel::SessionRecord last;
+        last.device = true;
+        last.serialNumber = "4294967295";
+        last.durationMs = 5025000;
+        last.bytesToDevice = 123456;
+        last.bytesFromDevice = 7654321;
+        last.cause = kestrel::SessionEnd::PollingHangUp;
+        const std::string lastSession = kestrel::SessionSummary(last, 1);
+        work->ShowLastSession(lastSession, true);
         shared::WaitWithEvents(k.loop, 50);
 
         QWidget* window = k.desktop.rendererFor(*work)->window();
@@ -32,6 +43,8 @@ TEST(WorkWindow, RendersWithAndWithoutTheDebugArea) {
         EXPECT_EQ(qobject_cast<QLabel*>(k.widget(*work, work->sStartServ))->text(), "NO");
         EXPECT_EQ(k.widget(*work, work->TB_Retry)->toolTip().toStdString(),
                   "Старт / рестарт сервера");
+        EXPECT_EQ(qobject_cast<QLabel*>(k.widget(*work, work->lLastSession))->text().toStdString(),
+                  lastSession);
         auto* ring = qobject_cast<QPlainTextEdit*>(k.widget(*work, work->reLogDeb_Phone));
         EXPECT_TRUE(ring->toPlainText().contains("->:ATD0501234567;"));
         EXPECT_TRUE(testing_support::SaveReviewPicture(

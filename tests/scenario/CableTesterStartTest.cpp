@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "kestrel/settings/In_RS232.h"
+#include "shared/PathText.h"
 #include "support/VirtualKestrel.h"
 
 using testing_support::Escaped;
@@ -26,7 +27,11 @@ TEST(CableTesterStart, StartsThePloverBesideTheProgramOrReportsItMissing) {
     for (const auto& c : cases) {
         TempFolder folder;
         folder.writeBytes("Type_Leng.000", std::string(c.language) + "\r\n");
+#ifdef _WIN32
+        const std::filesystem::path tester = folder.path() / "Plover" / "Plover.exe";
+#else
         const std::filesystem::path tester = folder.path() / "Plover" / "Plover";
+#endif
         if (c.present) {
             std::filesystem::create_directory(folder.path() / "Plover");
             std::ofstream(tester) << "tester";
@@ -41,10 +46,10 @@ TEST(CableTesterStart, StartsThePloverBesideTheProgramOrReportsItMissing) {
             k.app.InRS232->mExit.click();
         });
         k.loop.runFor(2000);
-        std::string expected = "00200 program \"" + Escaped(tester.string()) + "\"\n";
+        std::string expected = "00200 program \"" + Escaped(shared::PathText(tester)) + "\"\n";
         if (!c.present) {
             expected += "00200 box information \"" +
-                        Escaped(c.prefix + tester.string() + c.suffix) + "\"\n";
+                        Escaped(c.prefix + shared::PathText(tester) + c.suffix) + "\"\n";
         }
         EXPECT_EQ(k.transcript.of({"program", "box"}), expected) << c.language << c.present;
     }

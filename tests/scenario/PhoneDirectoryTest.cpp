@@ -3,6 +3,7 @@
 #include "kestrel/ringcall/EditAM.h"
 #include "kestrel/ringcall/PhoneDirectory.h"
 #include "shared/Cp1251.h"
+#include "shared/PathText.h"
 #include "support/ClientCallRig.h"
 
 using testing_support::ClientCallRig;
@@ -87,7 +88,8 @@ TEST(ModemWindow, WithoutAWorkFolderTheErrorNamesThePathAndTheWindowStaysUsable)
     WithModemWindow(r, [](kestrel::TModC& m) { EXPECT_TRUE(m.isShown()); });
     const std::string text = r.text();
     EXPECT_NE(text.find("00110 error \"Cannot create file \\\"" +
-                        (r.folder.path() / "Work" / "FlInPh.000").string()),
+                        testing_support::Escaped(
+                            shared::PathText(r.folder.path() / "Work" / "FlInPh.000"))),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("00500 window ModC closed"), std::string::npos) << text;
@@ -273,7 +275,8 @@ TEST(PhoneEditor, WithoutAWorkFolderSavingFailsWithTheErrorAndTheWindowStays) {
     EXPECT_TRUE(stillOpen);
     const std::string text = r.text();
     const std::string error =
-        "error \"Cannot create file \\\"" + (r.folder.path() / "Work" / "FlInPh.000").string();
+        "error \"Cannot create file \\\"" +
+        testing_support::Escaped(shared::PathText(r.folder.path() / "Work" / "FlInPh.000"));
     EXPECT_NE(text.find("00110 " + error), std::string::npos) << text;
     EXPECT_NE(text.find("00500 " + error), std::string::npos) << text;
 }

@@ -13,6 +13,7 @@
 #include "platform/virtual/VirtualDesktop.h"
 #include "platform/virtual/VirtualPorts.h"
 #include "sim/DialOutModemSim.h"
+#include "support/NoRelayTraffic.h"
 #include "support/TempFolder.h"
 #include "support/Transcript.h"
 #include "support/VirtualEndpoint.h"
@@ -28,7 +29,7 @@ namespace testing_support {
 
 // The work window as the client call sees it: its fields are transcript lines, its RING log pane
 // a list.
-class RecordingWorkWindow : public kestrel::CallWorkWindow {
+class RecordingWorkWindow : public kestrel::CallWorkWindow, public kestrel::SessionWorkWindow {
   public:
     struct LogEntry {
         kestrel::LogKind kind;
@@ -49,6 +50,9 @@ class RecordingWorkWindow : public kestrel::CallWorkWindow {
     void ShowCallBusy() override { transcript_.add("stPhoneRing", "green"); }
     void ShowModemFault(const std::string& line) override {
         transcript_.add("lErr_Power", "\"" + Escaped(line) + "\"");
+    }
+    void ShowLastSession(const std::string& summary, bool) override {
+        transcript_.add("lLastSession", "\"" + Escaped(summary) + "\"");
     }
 
     std::string number = "-\"\"-";
@@ -142,7 +146,9 @@ struct ClientCallRig {
     platform::Platform host{loop, transcript.desktop(), transcript.ports()};
     RingSettings settings;
     kestrel::ProgramValues values = RussianIn(folder);
-    kestrel::ClientCall call{{host, settings, values, work}};
+    NoRelayTraffic relay;
+    kestrel::SessionJournal journal{loop, values, relay, work};
+    kestrel::ClientCall call{{host, settings, values, work, journal}};
     platform::VirtualPortDevice& ringPort = ports.device("COM5");
     VirtualEndpoint line{ringPort};
     sim::DialOutModemSim modem;

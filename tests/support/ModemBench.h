@@ -10,6 +10,7 @@
 #include "kestrel/modem/pComModem.h"
 #include "kestrel/ports/ServerPort.h"
 #include "kestrel/winlink/Relay.h"
+#include "kestrel/winlink/RelayCounters.h"
 #include "kestrel/winlink/WinPort.h"
 #include "platform/virtual/VirtualDesktop.h"
 #include "platform/virtual/VirtualPorts.h"
@@ -20,7 +21,7 @@ namespace testing_support {
 
 // The work window as the modem service sees it: each intent is kept as a call and is a line
 // "work ..." of the transcript. Its link setters only tell; they store nothing.
-struct RecordingWork : kestrel::WorkWindowIntents {
+struct RecordingWork : kestrel::WorkWindowIntents, kestrel::SessionWorkWindow {
     explicit RecordingWork(Transcript& transcript) : transcript(transcript) {}
 
     void SetServerStarted(bool on) override { record("server started " + YesNo(on)); }
@@ -53,6 +54,9 @@ struct RecordingWork : kestrel::WorkWindowIntents {
                d.serialNumber + " \"" + d.phoneNumber + "\" " + d.requestTimeout);
     }
     void ClearDeviceFields() override { record("device fields cleared"); }
+    void ShowLastSession(const std::string& summary, bool) override {
+        record("last session \"" + summary + "\"");
+    }
     void ClearDialledNumber() override { record("dialled number cleared"); }
     void StopCountdown() override { record("countdown stopped"); }
     void CloseClientSocketLater() override { record("close later"); }
@@ -148,7 +152,9 @@ struct ModemBench {
     kestrel::WinPort winPort{platform, *win, portSettings, values, logs};
     kestrel::Relay relay{loop, *server, winPort, values, logs, work};
     kestrel::TdComModem module{loop};
-    kestrel::ComModem modem{platform, *server, module, values, logs, relay, work};
+    kestrel::RelayCounters relayCounters{relay};
+    kestrel::SessionJournal journal{loop, values, relayCounters, work};
+    kestrel::ComModem modem{platform, *server, module, values, logs, relay, work, journal};
 };
 
 // The stamp the fault line carries at virtual time `ms` of a bench (the clock starts 01.03.2024

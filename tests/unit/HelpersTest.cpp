@@ -3,6 +3,7 @@
 #include "platform/core/Timer.h"
 #include "platform/virtual/VirtualEventLoop.h"
 #include "shared/Helpers.h"
+#include "shared/PathText.h"
 
 using namespace shared;
 
@@ -139,4 +140,10 @@ TEST(WaitWithEvents, DeliversAtLeastOnceAndWaitsTheTimeWithTimersRunning) {
     WaitWithEvents(loop, 55);
     EXPECT_GE(loop.now(), 55);
     EXPECT_EQ(ticks, 5);
+}
+
+// Messages name folders in UTF-8 on every system, a Cyrillic one included.
+TEST(PathText, IsUtf8) {
+    EXPECT_EQ(shared::PathText(std::filesystem::path(u8"Робоча тека")), "Робоча тека");
+    EXPECT_EQ(shared::PathText(std::filesystem::path("Work")), "Work");
 }

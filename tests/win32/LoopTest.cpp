@@ -49,8 +49,10 @@ TEST(Win32Timers, ChangedIntervalRestartsAndZeroNeverFires) {
     firedAt = -1;
     const std::int64_t restart = loop.now();
     loop.runUntil([&] { return loop.now() - restart >= 10; });
-    timer.setInterval(40);  // restarts from now
+    // Read before the change: the restart counts from the loop's time at the change, which a
+    // reading after it could pass by a millisecond.
     const std::int64_t changed = loop.now();
+    timer.setInterval(40);  // restarts from now
     loop.runUntil([&] { return firedAt >= 0; });
     EXPECT_GE(firedAt + start - changed, 40);
     EXPECT_EQ(zero, 0);

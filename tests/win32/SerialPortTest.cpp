@@ -123,6 +123,115 @@ TEST_F(Win32Ports, WriteIntoAFullLineReturnsWhatWentOutWithinTheTimeOut) {
     EXPECT_NE(a->lastError().find("time-out"), std::string::npos) << a->lastError();
 }
 
+// Ports not yet opened by the program, asked directly of the system: Wine on a pseudo-terminal
+// reads custom speeds back as 38400 and has no control lines (error 50).
+class Win32PortsOnTheDevice : public Win32Ports {
+  protected:
+    struct Device {
+        explicit Device(const std::string& name)
+            : handle(CreateFileW(Win32SerialPorts::DevicePath(name).c_str(),
+                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                 nullptr)) {}
+        ~Device() {
+            if (handle != INVALID_HANDLE_VALUE) {
+                CloseHandle(handle);
+            }
+        }
+        HANDLE handle;
+    };
+
+    // The speed the device of `name` reads back after being set to `baud`.
+    static DWORD SpeedTaken(const std::string& name, int baud) {
+        Device device(name);
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        GetCommState(device.handle, &dcb);
+        dcb.BaudRate = DWORD(baud);
+        SetCommState(device.handle, &dcb);
+        DCB back{};
+        back.DCBlength = sizeof back;
+        return GetCommState(device.handle, &back) ? back.BaudRate : 0;
+    }
+
+    // Why the device of `name` cannot drive or report control lines; empty when it can.
+    static std::string ControlLinesMissing(const std::string& name) {
+        Device device(name);
+        DWORD status = 0;
+        if (!EscapeCommFunction(device.handle, CLRDTR) ||
+            !GetCommModemStatus(device.handle, &status)) {
+            return name + " has no control lines (" + SystemErrorText(GetLastError()) + ")";
+        }
+        return "";
+    }
+
+    static std::string OnlyOnWindows() {
+        return OnWine() ? ": Wine on a pseudo-terminal cannot show it, a Windows machine must" : "";
+    }
+};
+
+TEST_F(Win32PortsOnTheDevice, CustomSpeedsCarryBytesBothWays) {
+    for (const int baud : {230000, 460000, 921000}) {
+        SCOPED_TRACE(baud);
+        for (const std::string& name : {a->name(), b->name()}) {
+            const DWORD taken = SpeedTaken(name, baud);
+            if (taken != DWORD(baud)) {
+                GTEST_SKIP() << name << " reads " << baud << " baud back as " << taken
+                             << OnlyOnWindows();
+            }
+        }
+        a->setSpeed(baud);
+        b->setSpeed(baud);
+        ASSERT_TRUE(a->open()) << a->lastError();
+        ASSERT_TRUE(b->open()) << b->lastError();
+        std::string block;
+        for (int i = 0; i < 4096; ++i) {
+            block += char(i % 256);
+        }
+        EXPECT_EQ(a->write(block), block.size());
+        EXPECT_EQ(b->write(block), block.size());
+        ASSERT_TRUE(runFor([&] {
+            return a->bytesAvailable() >= block.size() && b->bytesAvailable() >= block.size();
+        }));
+        EXPECT_EQ(a->readAll(), block);
+        EXPECT_EQ(b->readAll(), block);
+        a->close();
+        b->close();
+    }
+}
+
+// The null-modem cable crosses DTR to the far end's DSR and DCD, and RTS to its CTS: the modem's
+// power control drives these lines.
+TEST_F(Win32PortsOnTheDevice, ControlLinesReachTheFarEnd) {
+    for (const std::string& name : {a->name(), b->name()}) {
+        if (const std::string missing = ControlLinesMissing(name); !missing.empty()) {
+            GTEST_SKIP() << missing << OnlyOnWindows();
+        }
+    }
+    ASSERT_TRUE(a->open()) << a->lastError();
+    Device farEnd(b->name());
+    ASSERT_NE(farEnd.handle, INVALID_HANDLE_VALUE) << SystemErrorText(GetLastError());
+    const auto farStatus = [&] {
+        DWORD status = 0;
+        GetCommModemStatus(farEnd.handle, &status);
+        return status;
+    };
+    const auto seen = [&](DWORD lines) {
+        return runFor([&] { return (farStatus() & lines) == lines; });
+    };
+    const auto gone = [&](DWORD lines) {
+        return runFor([&] { return (farStatus() & lines) == 0; });
+    };
+    a->setDtr(true);
+    EXPECT_TRUE(seen(MS_DSR_ON | MS_RLSD_ON));
+    a->setRts(true);
+    EXPECT_TRUE(seen(MS_CTS_ON));
+    a->setDtr(false);
+    EXPECT_TRUE(gone(MS_DSR_ON | MS_RLSD_ON));
+    EXPECT_TRUE(seen(MS_CTS_ON));
+    a->setRts(false);
+    EXPECT_TRUE(gone(MS_CTS_ON));
+}
+
 TEST_F(Win32Ports, ProbeSaysPresentBusyAndAbsent) {
     EXPECT_EQ(ports.probe(a->name()), PortPresence::Present);
     EXPECT_EQ(ports.probe("COM250"), PortPresence::Absent);
