@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/common/SessionJournal.h"
 #include "kestrel/modem/pComModem.h"
 #include "kestrel/ringcall/ClientCall.h"
 #include "kestrel/winlink/ModemEmulator.h"
@@ -497,7 +498,66 @@ class Soak : public testing_support::ModemServerRun {
                 EXPECT_EQ(controls, 1);
                 break;
         }
+        checkRecord(restarts);
         ++cyclesChecked;
+    }
+
+    // The cycle's one journal record: its cause is the fault, what ended the connection is the
+    // hang-up, the countdown or a restart, and a cycle that relayed counts its bytes.
+    void checkRecord(int restarts) {
+        using kestrel::SessionEnd;
+        const kestrel::SessionJournal& journal = *k.app.journal;
+        EXPECT_EQ(journal.RecordsEnded(), recordsBefore_ + 1);
+        recordsBefore_ = journal.RecordsEnded();
+        ASSERT_TRUE(journal.LastRecord().has_value());
+        const kestrel::SessionRecord& record = *journal.LastRecord();
+        const sim::DeviceIdentity& identity = cycle_.device->identity();
+        EXPECT_EQ(record.dialled, identity.phone);
+        const bool rung = cycle_.fault != Fault::RingModemSilent;
+        EXPECT_EQ(record.device, rung);
+        EXPECT_EQ(record.ringResult, rung ? "BUSY" : "");
+        if (rung) {
+            EXPECT_TRUE(record.identifiedAt.has_value());
+            EXPECT_EQ(record.serialNumber, std::to_string(identity.serial));
+            EXPECT_EQ(record.phoneNumber, identity.phone);
+            EXPECT_EQ(record.requestTimeout, std::to_string(identity.requestTimeout));
+            EXPECT_EQ(record.manufacturerCode, std::to_string(identity.manufacturer));
+        }
+        EXPECT_EQ(journal.WriteFailures(), 0u);
+        switch (cycle_.fault) {
+            case Fault::None:
+            case Fault::PollingGarbage:
+            case Fault::DeviceGarbage:
+                EXPECT_EQ(record.cause, SessionEnd::PollingHangUp);
+                EXPECT_FALSE(record.endedBy.has_value());
+                // the hang-up's "+++" is relayed, and the modem's answer to it
+                EXPECT_EQ(record.bytesToDevice, cycle_.toDevice.size() + 3);
+                EXPECT_EQ(record.bytesFromDevice, cycle_.fromDevice.size() + kOk.size());
+                break;
+            case Fault::RingModemSilent:
+                EXPECT_EQ(record.cause, SessionEnd::PollingHangUp);
+                EXPECT_EQ(record.bytesFromDevice, 0u);
+                break;
+            case Fault::SilentDevice:
+                EXPECT_EQ(record.cause, SessionEnd::SilenceTimeout);
+                EXPECT_EQ(record.bytesToDevice, cycle_.toDevice.size());
+                EXPECT_EQ(record.bytesFromDevice, 0u);
+                break;
+            case Fault::ShortWriteToDevice:
+            case Fault::ShortWriteToPolling:
+                EXPECT_EQ(record.cause, SessionEnd::ShortWrite);
+                EXPECT_EQ(record.toDeviceStopped, cycle_.fault == Fault::ShortWriteToDevice);
+                EXPECT_EQ(record.fromDeviceStopped, cycle_.fault == Fault::ShortWriteToPolling);
+                EXPECT_EQ(record.endedBy, SessionEnd::PollingHangUp);
+                break;
+            case Fault::ModemReboot:
+                // Not the reboot: the record ends as the status control opens, and only the
+                // control then finds the modem without its server socket and has the server
+                // restarted, with no record open any more.
+                EXPECT_EQ(restarts, 1);
+                EXPECT_EQ(record.cause, SessionEnd::PollingHangUp);
+                break;
+        }
     }
 
     // Between cycles: the server listens again, no window or procedure is left open, no link
@@ -536,6 +596,7 @@ class Soak : public testing_support::ModemServerRun {
     RingLine ringLine_{ringPort_};
     sim::DialOutModemSim ringModem_{k.loop, ringLine_};
     sim::Schedule actions_{k.loop};
+    std::uint64_t recordsBefore_ = 0;
     platform::Timer driver_{k.loop, kSlotMs, true};
     Cycle cycle_;
 };
