@@ -4,9 +4,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iomanip>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -614,17 +615,19 @@ TEST(Soak, AMonthOfPollingWithFaultsLeavesTheServerListeningAndItsMemoryFlat) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     EXPECT_EQ(soak.cyclesChecked, kCycles);
-    std::printf("soak: %d cycles over %.1f virtual days in %.1f s of wall time\n",
-                soak.cyclesChecked, double(kCycles + 1) * kSlotMs / 86'400'000.0, wall);
-    for (int kind = 0; kind < kFaultKinds; ++kind) {
-        std::printf("  %-24s %5d cycles, settled within %6.1f s\n", kFaultNames[std::size_t(kind)],
-                    soak.faults[std::size_t(kind)],
-                    double(soak.slowestSettle[std::size_t(kind)]) / 1000.0);
+    std::ostringstream report;
+    report << std::fixed << std::setprecision(1) << "soak: " << soak.cyclesChecked
+           << " cycles over " << double(soak.cyclesChecked + 1) * kSlotMs / 86'400'000.0
+           << " virtual days in " << wall << " s of wall time\n";
+    for (std::size_t kind = 0; kind < kFaultKinds; ++kind) {
+        report << "  " << std::left << std::setw(24) << kFaultNames[kind] << std::right
+               << std::setw(6) << soak.faults[kind] << " cycles, settled within "
+               << double(soak.slowestSettle[kind]) / 1000.0 << " s\n";
     }
-    std::printf(
-        "  after cycle %5d: %s\n  after cycle %5d: %s\n  rig records of a cycle: %zu at most\n",
-        kFirstMeasure, soak.early.text().c_str(), kCycles, soak.late.text().c_str(),
-        soak.mostRigRecords);
+    report << "  after cycle " << kFirstMeasure << ": " << soak.early.text() << "\n  after cycle "
+           << kCycles << ": " << soak.late.text()
+           << "\n  rig records of a cycle: " << soak.mostRigRecords << " at most\n";
+    std::cout << report.str();
 
     EXPECT_EQ(soak.late.timers, soak.early.timers);
     EXPECT_LE(soak.late.paneLines, 2 * kestrel::kPaneLineLimit);
