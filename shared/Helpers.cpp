@@ -183,6 +183,10 @@ std::string TodayText(const platform::EventLoop& loop) {
     return DateText(loop.wallNow());
 }
 
+std::string StampText(const platform::EventLoop& loop) {
+    return TodayText(loop) + " " + NowTimeText(loop);
+}
+
 platform::DateTime NowDateTime(const platform::EventLoop& loop) {
     return loop.wallNow();
 }

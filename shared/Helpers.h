@@ -40,6 +40,8 @@ std::string TimeText(const platform::DateTime& t);  // "HH:mm:ss.zzz"
 std::string DateText(const platform::DateTime& t);  // "dd.MM.yyyy"
 std::string NowTimeText(const platform::EventLoop& loop);
 std::string TodayText(const platform::EventLoop& loop);
+// The stamp of log entries and fault lines: the date, a blank, the time.
+std::string StampText(const platform::EventLoop& loop);
 platform::DateTime NowDateTime(const platform::EventLoop& loop);
 std::string TimeCode(const platform::EventLoop& loop);
 std::string SecondsToText(std::uint16_t seconds);

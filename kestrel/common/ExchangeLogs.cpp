@@ -44,8 +44,7 @@ void ExchangeLogs::LogEntry(LogPaneId paneId, LogKind kind, const std::string& t
         pane->clearLines();
     }
     if (stamp) {
-        shared::AppendColoured(*pane, shared::TodayText(loop_) + " " + shared::NowTimeText(loop_),
-                               platform::colours::Purple);
+        shared::AppendColoured(*pane, shared::StampText(loop_), platform::colours::Purple);
     }
     platform::Colour colour;
     if (KindColour(kind, colour)) {
@@ -112,8 +111,7 @@ void ExchangeLogs::LogTick(ByteQueue& buffer, platform::Timer& timer, const char
                  batch.size());
     }
     if (values_.debug.DebugFile) {
-        ExchangeLogFile.queueBlock(
-            header + shared::TodayText(loop_) + " " + shared::NowTimeText(loop_), std::move(batch));
+        ExchangeLogFile.queueBlock(header + shared::StampText(loop_), std::move(batch));
         // Without a backlog a batch that fits one slice is in the file at once; the rest follows
         // tick by tick, one slice per loop pass.
         if (!tWriteLogFile.enabled()) {

@@ -135,8 +135,7 @@ bool SessionJournal::Write(const SessionRecord& record) {
     }
     ++writeFailures_;
     work_.ShowModemFault(std::string(CatalogText(JournalTexts::JournalWriteError, language)) +
-                         " // " + shared::TodayText(loop_) + " " + shared::NowTimeText(loop_) +
-                         " " + name);
+                         " // " + shared::StampText(loop_) + " " + name);
     return false;
 }
 

@@ -223,8 +223,7 @@ void ComModem::CheckModemNotices() {
 
 void ComModem::ShowModemErrors() {
     work_.ShowModemFaultLine();
-    const std::string stamp = " // " + shared::TodayText(platform_.loop) + " " +
-                              shared::NowTimeText(platform_.loop) + " ";
+    const std::string stamp = " // " + shared::StampText(platform_.loop) + " ";
     const auto text = [this](ModemFaultTexts key) {
         return std::string(CatalogText(key, values_.program.LanguageIndex));
     };

@@ -49,7 +49,7 @@ void Relay::NoteShortWrite(bool& failed, Stop& stop, std::size_t size, std::size
         return;
     }
     failed = true;
-    stop.stamp = shared::TodayText(loop_) + " " + shared::NowTimeText(loop_);
+    stop.stamp = shared::StampText(loop_);
     const std::string notice = StopNotice();
     work_.ShowModemFault(notice);
     logs_.LogFileLine(notice);
