@@ -152,10 +152,13 @@ void TfKestrel::ShowStatusControl(StatusControlMode mode) {
     if (app_.fContrStatus != nullptr || app_.values.links.StatusControlActive) {
         return;
     }
-    // The connection's record ends as the control opens; the causes keep the modes' numbers.
-    app_.journal->EndSession(SessionEnd(int(mode)));
+    // The connection ends as the control opens (the causes keep the modes' numbers); its record
+    // is written once the control has found out whether the server must be restarted.
+    const SessionEnd cause = SessionEnd(int(mode));
+    app_.journal->ConnectionEnded(cause);
     app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort, *app_.relay,
                          *app_.comModem, *app_.workWindow);
+    app_.journal->EndSession(cause);
 }
 
 void TfKestrel::mSetParClick() {

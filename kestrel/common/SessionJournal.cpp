@@ -12,6 +12,9 @@ SessionJournal::SessionJournal(platform::EventLoop& loop, const ProgramValues& v
     : loop_(loop), values_(values), relay_(relay), work_(work) {}
 
 OpenSession& SessionJournal::Open() {
+    if (open_ && open_->endedBy) {
+        WriteEnded();  // a new connection while the last one's control still runs
+    }
     if (!open_) {
         open_.emplace();
         open_->record.start = loop_.wallNow();
@@ -79,8 +82,14 @@ void SessionJournal::NoteFault(const std::string* modemLine) {
     }
 }
 
-void SessionJournal::EndSession(SessionEnd cause) {
-    if (!open_) {
+void SessionJournal::NoteServerRestart() {
+    if (open_ && !open_->fault) {
+        open_->fault = SessionEnd::ServerRestart;
+    }
+}
+
+void SessionJournal::ConnectionEnded(SessionEnd cause) {
+    if (!open_ || open_->endedBy) {
         return;
     }
     NoteFault(nullptr);
@@ -90,9 +99,22 @@ void SessionJournal::EndSession(SessionEnd cause) {
     record.durationMs = loop_.now() - session.startTick;
     record.bytesToDevice = relay_.BytesToDevice() - session.toDeviceAtStart;
     record.bytesFromDevice = relay_.BytesFromDevice() - session.fromDeviceAtStart;
-    record.cause = session.fault.value_or(cause);
+    session.endedBy = cause;
+}
+
+void SessionJournal::EndSession(SessionEnd cause) {
+    ConnectionEnded(cause);
+    if (open_) {
+        WriteEnded();
+    }
+}
+
+void SessionJournal::WriteEnded() {
+    OpenSession& session = *open_;
+    SessionRecord& record = session.record;
+    record.cause = session.fault.value_or(*session.endedBy);
     if (session.fault) {
-        record.endedBy = cause;
+        record.endedBy = session.endedBy;
     }
     last_ = std::move(record);
     open_.reset();

@@ -40,7 +40,8 @@ struct OpenSession {
     std::int64_t startTick = 0;
     std::uint64_t toDeviceAtStart = 0;
     std::uint64_t fromDeviceAtStart = 0;
-    std::optional<SessionEnd> fault;  // met before the end; the first one counts
+    std::optional<SessionEnd> fault;    // met before the record is written; the first one counts
+    std::optional<SessionEnd> endedBy;  // the connection has ended; its record is not written yet
 };
 
 // The session journal: one line per device connection (and per attempt of the polling software
@@ -48,8 +49,9 @@ struct OpenSession {
 // A connection opens with the polling software's dial or the device's link, whichever comes
 // first, and ends by `EndSession`. A modem fault or a stopped relay direction does not end it (the
 // link goes on until a hang-up, the countdown, the operator or a restart ends it), but it is the
-// record's cause, with what ended the connection in the detail. Only the open connection and the
-// last record are kept.
+// record's cause, with what ended the connection in the detail. A connection the status control
+// ends is written when the control has finished: a server restart it asks for is the cause then.
+// Only the open connection and the last record are kept.
 class SessionJournal {
   public:
     SessionJournal(platform::EventLoop& loop, const ProgramValues& values,
@@ -64,7 +66,13 @@ class SessionJournal {
     void RingCallEnded(std::string_view result);
     // The modem service wrote this line into the fault label.
     void NoteModemFault(const std::string& line);
-    // The connection ends: its record is written. Nothing happens without an open connection.
+    // A server restart is due: the cause of a connection that has not been written yet.
+    void NoteServerRestart();
+    // The connection ends now (its times and counts are taken) but its record waits for
+    // `EndSession`.
+    void ConnectionEnded(SessionEnd cause);
+    // The connection ends, unless it already has, and its record is written. Nothing happens
+    // without an open connection.
     void EndSession(SessionEnd cause);
 
     bool SessionOpen() const { return open_.has_value(); }
@@ -77,6 +85,7 @@ class SessionJournal {
     OpenSession& Open();
     // Remembers the first fault met: a direction the relay stopped, else the modem's line.
     void NoteFault(const std::string* modemLine);
+    void WriteEnded();
     bool Write(const SessionRecord& record);
 
     platform::EventLoop& loop_;

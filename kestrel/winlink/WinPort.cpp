@@ -35,7 +35,7 @@ void WinPort::ReportWinPortFailure() {
 }
 
 void WinPort::WinClose() {
-    if (!settings_.WinPortSettings().off && XComm_WIN_.isOpen()) {
+    if (!values_.settings.WinPortOff && XComm_WIN_.isOpen()) {
         XComm_WIN_.close();
     }
 }
@@ -53,7 +53,8 @@ bool WinPort::WinWrite(LogKind kind, const std::string& bytes) {
 }
 
 std::size_t WinPort::WinWriteQuiet(const std::string& bytes) {
-    if (settings_.WinPortSettings().off) {
+    // The flag itself, not the port's whole settings: this is on the relay's path.
+    if (values_.settings.WinPortOff) {
         return bytes.size();  // no polling software is attached
     }
     return XComm_WIN_.write(bytes);

@@ -322,6 +322,7 @@ void TfWinServ::CloseClientSocketLater() {
 }
 
 void TfWinServ::RestartServerLater() {
+    app_.journal->NoteServerRestart();
     tStartResetServ.setEnabled(true);
 }
 

@@ -68,7 +68,8 @@ TEST(SessionJournal, AWholePollingCycleGivesOneRecord) {
     r.device.send(1500, "reply-data");  // 22220
     r.polling.send(21000, "request");   // 21801
     r.polling.hangUp(1000, 1000);       // "+++" 22801, "ATH\r" 23801
-    // The connection status control opens a second after the hang-up; its opening ends the record.
+    // The connection status control opens a second after the hang-up: the connection ends then,
+    // and its record is written once the control has finished.
     r.run(32000);
     EXPECT_EQ(r.transcript().between(21000, 24000, {"COM3", "COM4"}),
               "21801 COM4 -> \"request\"\n"
@@ -85,10 +86,10 @@ TEST(SessionJournal, AWholePollingCycleGivesOneRecord) {
         JournalText(r.folder),
         kHeader + kDevice + "10;16;01.03.2024 09:00:24;00:00:04;the polling software hung up;\r\n");
     EXPECT_EQ(r.transcript().between(24000, 32000, {"lLastSession", "window"}),
-              "24801 lLastSession \"Last connection: 123456, 00:00:04, 10 / 16 bytes (to / from "
-              "the device), the polling software hung up\"\n"
               "24801 window fContrStatus opened\n"
-              "29101 window fContrStatus closed\n");
+              "29101 window fContrStatus closed\n"
+              "29101 lLastSession \"Last connection: 123456, 00:00:04, 10 / 16 bytes (to / from "
+              "the device), the polling software hung up\"\n");
     EXPECT_EQ(r.journal().RecordsEnded(), 1u);
     EXPECT_FALSE(r.journal().SessionOpen());
 }
@@ -132,6 +133,28 @@ TEST(SessionJournal, EachEndCauseByItsPath) {
          "0;0;01.03.2024 09:00:23;00:00:02;the operator's control button;"},
         {"countdown", [](JournalRun&) {},  // the device's 30 s of silence
          "0;0;01.03.2024 09:00:52;00:00:31;the silence countdown ran out;"},
+        // A modem that never listens again after the hang-up: the control has the server
+        // restarted after three closes, and that restart is the cause.
+        {"restart by the status control",
+         [](JournalRun& r) {
+             r.at(21000, [&] {
+                 r.modem.reply("+CIPSTATUS", "\r\nOK\r\n\r\nSTATE: IP PROCESSING\r\n");
+                 r.modem.reply("+CIPCLOSE", "\r\nCLOSE OK\r\n");
+             });
+             r.polling.hangUp(21200, 1000);
+         },
+         "3;6;01.03.2024 09:00:24;00:00:03;server restart;ended by: the polling software hung up"},
+        // The modem restarts mid-call: its boot lines reach the polling software as the
+        // device's data; after the hang-up the control finds no listening server, the modem
+        // refuses to close a socket it no longer has, and that fault is the cause (the control
+        // has the server restarted).
+        {"modem reboot",
+         [](JournalRun& r) {
+             r.modem.reboot(21000, {.answersAfterMs = 3000, .notices = {{100, "RDY"}}});
+             r.polling.hangUp(22500, 1000);  // "ATH\r" at 24301
+         },
+         "3;7;01.03.2024 09:00:25;00:00:04;modem fault;MODEM COMMAND ERROR: // 01.03.2024 "
+         "09:00:28.721 +CIPCLOSE - ended by: the polling software hung up"},
     };
     for (const Case& c : cases) {
         JournalRun r;
@@ -191,8 +214,10 @@ TEST(SessionJournal, AnAttemptWithoutADevice) {
               kHeader +
                   "01.03.2024 09:00:01;;;;;;;;;0501234567;BUSY;3;0;01.03.2024 09:00:10;00:00:09;"
                   "the polling software hung up;\r\n");
+    // The quiet modem leaves the status control asking when the run ends: the exit writes the
+    // record of the connection that ended as the control opened (10000).
     EXPECT_EQ(r.transcript().of({"lLastSession"}),
-              "10000 lLastSession \"Last connection: no device, 00:00:09, 3 / 0 bytes (to / from "
+              "20000 lLastSession \"Last connection: no device, 00:00:09, 3 / 0 bytes (to / from "
               "the device), the polling software hung up\"\n");
 }
 

@@ -552,11 +552,12 @@ class Soak : public testing_support::ModemServerRun {
                 EXPECT_EQ(record.endedBy, SessionEnd::PollingHangUp);
                 break;
             case Fault::ModemReboot:
-                // Not the reboot: the record ends as the status control opens, and only the
-                // control then finds the modem without its server socket and has the server
-                // restarted, with no record open any more.
+                // The rebooted modem refuses to close the socket it no longer has; the control
+                // then has the server restarted.
                 EXPECT_EQ(restarts, 1);
-                EXPECT_EQ(record.cause, SessionEnd::PollingHangUp);
+                EXPECT_EQ(record.cause, SessionEnd::ModemFault);
+                EXPECT_NE(record.faultText.find("+CIPCLOSE"), std::string::npos);
+                EXPECT_TRUE(record.endedBy.has_value());
                 break;
         }
     }
