@@ -23,6 +23,8 @@ namespace {
 constexpr int kDataStateLimitMs = 30'000;
 // The device connects once the server start has ended and its window has closed.
 constexpr int kDeviceAfterListeningMs = 3000;
+// The relays run on the second CPU the bench may use, the driver on the first.
+constexpr int kRelayCpuIndex = 1;
 // The device's first data after its record: once it reaches the WIN line, the relay is open.
 constexpr const char* kDeviceReady = "\x02relay-bench ready\x03";
 
@@ -72,6 +74,7 @@ Run RunSocat(platform::QtEventLoop& loop, const Load& load) {
     QProcess socat;
     socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat.setStandardOutputFile(QProcess::nullDevice());
+    socat.setChildProcessModifier([] { PinToCpu(kRelayCpuIndex); });
     socat.start("socat", {QString::fromStdString(lines.win.devicePath() + ",raw,echo=0"),
                           QString::fromStdString(lines.server.devicePath() + ",raw,echo=0")});
     if (!socat.waitForStarted(5000) || !Relays(lines)) {
@@ -114,7 +117,10 @@ Run RunKestrel(platform::QtEventLoop& loop, const KestrelCommand& kestrel, bool 
     program.setStandardErrorFile(QString::fromStdString((folder / "output.txt").string()),
                                  QIODevice::Append);
     // The program must not outlive a bench that is stopped midway, or it keeps the instance lock.
-    program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    program.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        PinToCpu(kRelayCpuIndex);
+    });
     program.start(words.takeFirst(), words);
     if (!program.waitForStarted(5000)) {
         return {{}, "cannot start " + command.toStdString()};

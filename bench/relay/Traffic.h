@@ -10,6 +10,12 @@ namespace bench {
 // Random bytes of every value, the same for the same seed.
 std::string RandomBytes(std::size_t size, std::uint32_t seed);
 
+// Puts the calling thread, and the threads and processes it starts later, on the `index`th CPU
+// this process may use; false, leaving it free, when there are not two such CPUs. The driver
+// takes the first and each relay the second: left to the scheduler, the placement of three busy
+// threads on few cores moves the CPU figures by half from run to run.
+bool PinToCpu(int index);
+
 // CPU time, in nanoseconds, that all threads of a process have used so far (from /proc).
 std::int64_t CpuNanoseconds(pid_t pid);
 

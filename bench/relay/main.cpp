@@ -84,6 +84,8 @@ void PrintRow(const char* name, const std::function<double(Field)>& value) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts, so that the driver's threads share this CPU.
+    const bool pinned = bench::PinToCpu(0);
     QCoreApplication application(argc, argv);
     Options options;
     if (!Parse(application.arguments(), options)) {
@@ -95,10 +97,12 @@ int main(int argc, char* argv[]) {
     platform::QtEventLoop loop;
     std::printf(
         "relay in the data state, %d rounds: %d round trips of %zu bytes, %zu MiB each way, "
-        "%d s at %d baud both ways\n  kestrel: %s (from %s)\n",
+        "%d s at %d baud both ways\n  kestrel: %s (from %s)\n  %s\n",
         options.rounds, options.load.messages, options.load.messageSize,
         options.load.throughputBytes >> 20, options.load.pacedSeconds, options.load.baud,
-        options.kestrel.command.c_str(), options.kestrel.stage.c_str());
+        options.kestrel.command.c_str(), options.kestrel.stage.c_str(),
+        pinned ? "driver on one CPU, each relay on another"
+               : "one CPU: driver and relays share it");
     std::fflush(stdout);
 
     const char* names[] = {"socat", "kestrel debug off", "kestrel debug on"};
