@@ -154,11 +154,10 @@ void TfKestrel::ShowStatusControl(StatusControlMode mode) {
     }
     // The connection ends as the control opens (the causes keep the modes' numbers); its record
     // is written once the control has found out whether the server must be restarted.
-    const SessionEnd cause = SessionEnd(int(mode));
-    app_.journal->ConnectionEnded(cause);
+    app_.journal->ConnectionEnded(SessionEnd(int(mode)));
     app_.showModalWindow(app_.fContrStatus, app_.loop, app_.values, *app_.winPort, *app_.relay,
                          *app_.comModem, *app_.workWindow);
-    app_.journal->EndSession(cause);
+    app_.journal->WriteEndedConnection();
 }
 
 void TfKestrel::mSetParClick() {

@@ -12,9 +12,7 @@ SessionJournal::SessionJournal(platform::EventLoop& loop, const ProgramValues& v
     : loop_(loop), values_(values), relay_(relay), work_(work) {}
 
 OpenSession& SessionJournal::Open() {
-    if (open_ && open_->endedBy) {
-        WriteEnded();  // a new connection while the last one's control still runs
-    }
+    WriteEndedConnection();  // a new connection while the last one's control still runs
     if (!open_) {
         open_.emplace();
         open_->record.start = loop_.wallNow();
@@ -104,12 +102,13 @@ void SessionJournal::ConnectionEnded(SessionEnd cause) {
 
 void SessionJournal::EndSession(SessionEnd cause) {
     ConnectionEnded(cause);
-    if (open_) {
-        WriteEnded();
-    }
+    WriteEndedConnection();
 }
 
-void SessionJournal::WriteEnded() {
+void SessionJournal::WriteEndedConnection() {
+    if (!open_ || !open_->endedBy) {
+        return;
+    }
     OpenSession& session = *open_;
     SessionRecord& record = session.record;
     record.cause = session.fault.value_or(*session.endedBy);

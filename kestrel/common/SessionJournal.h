@@ -69,8 +69,9 @@ class SessionJournal {
     // A server restart is due: the cause of a connection that has not been written yet.
     void NoteServerRestart();
     // The connection ends now (its times and counts are taken) but its record waits for
-    // `EndSession`.
+    // `WriteEndedConnection`, or for anything that opens the next connection.
     void ConnectionEnded(SessionEnd cause);
+    void WriteEndedConnection();
     // The connection ends, unless it already has, and its record is written. Nothing happens
     // without an open connection.
     void EndSession(SessionEnd cause);
@@ -85,7 +86,6 @@ class SessionJournal {
     OpenSession& Open();
     // Remembers the first fault met: a direction the relay stopped, else the modem's line.
     void NoteFault(const std::string* modemLine);
-    void WriteEnded();
     bool Write(const SessionRecord& record);
 
     platform::EventLoop& loop_;

@@ -94,6 +94,28 @@ TEST(SessionJournal, AWholePollingCycleGivesOneRecord) {
     EXPECT_FALSE(r.journal().SessionOpen());
 }
 
+// A device connects while the status control still closes the last connection: that
+// connection's record is written then, with its own cause, and the new link opens the next
+// (which the exit ends here).
+TEST(SessionJournal, ALinkDuringTheStatusControlWritesTheEndedConnectionFirst) {
+    JournalRun r;
+    sim::DeviceSim next{r.k.loop, {.serial = 42}};
+    r.polling.send(21000, "request");  // 21801
+    r.polling.hangUp(1000, 1000);      // "ATH\r" 23801, the control opens at 24801
+    r.at(28000, [&] { r.modem.connectDevice(next, 0); });
+    r.run(40000);
+    EXPECT_EQ(JournalText(r.folder),
+              kHeader + kDevice +
+                  "10;6;01.03.2024 09:00:24;00:00:04;the polling software hung up;\r\n"
+                  "01.03.2024 09:00:28;09:00:28;1;Volume Corrector Plant;1;VCP-101 volume "
+                  "corrector;42;0501234567;60;;;0;0;01.03.2024 09:00:40;00:00:11;program end;\r\n");
+    EXPECT_EQ(r.transcript().between(23000, 40000, {"window", "lLastSession"}),
+              "24801 window fContrStatus opened\n"
+              "28001 lLastSession \"Last connection: 123456, 00:00:04, 10 / 6 bytes (to / from "
+              "the device), the polling software hung up\"\n"
+              "32101 window fContrStatus closed\n");
+}
+
 TEST(SessionJournal, EachEndCauseByItsPath) {
     struct Case {
         const char* name;
