@@ -177,8 +177,10 @@ void TfWinServ::tInitTimer() {
     tInit.setEnabled(false);
     ProgramValues& values = app_.values;
     values.links.StatusControlActive = false;
-    setBounds({0, 0, 650, 480});
-    // Without the monitor the work area fills the window.
+    // The debug area comes below the work area, which keeps its size so that no field of it is
+    // covered; without the monitor the work area fills the window.
+    const int debugArea = pLogDeb.bounds().height + Split_Baza.bounds().height;
+    setBounds({0, 0, 650, 480 + (values.debug.DebugMonitor ? debugArea : 0)});
     pLogDeb.setVisible(values.debug.DebugMonitor);
     Split_Baza.setVisible(values.debug.DebugMonitor);
     rxAuto_Phone.setChecked(values.settings.AutoDial);

@@ -38,7 +38,16 @@ TEST(WorkWindow, RendersWithAndWithoutTheDebugArea) {
         shared::WaitWithEvents(k.loop, 50);
 
         QWidget* window = k.desktop.rendererFor(*work)->window();
-        EXPECT_EQ(window->size(), QSize(650, 480));
+        // The debug area below the work area, which keeps its size.
+        EXPECT_EQ(window->size(), QSize(650, monitor ? 480 + 154 : 480));
+        const QRect area = k.widget(*work, work->pWrk)->geometry();
+        EXPECT_EQ(area.height(), 480 - 42);
+        // Every field of the work area above the RING pane, the last connection's line included.
+        const int ringTop = k.widget(*work, work->reLogDeb_Phone)->geometry().top();
+        for (const platform::Control* field :
+             {&work->lLastSession, &work->leTm_out, &work->lAPN_Serv}) {
+            EXPECT_LE(k.widget(*work, *field)->geometry().bottom(), ringTop) << field->name();
+        }
         EXPECT_EQ(k.widget(*work, work->pLogDeb)->isVisible(), monitor);
         EXPECT_EQ(qobject_cast<QLabel*>(k.widget(*work, work->sStartServ))->text(), "NO");
         EXPECT_EQ(k.widget(*work, work->TB_Retry)->toolTip().toStdString(),
