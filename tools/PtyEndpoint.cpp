@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace tools {
 
 namespace {
+// A program that reads nothing for this long has stopped: the rest is not sent, and the test
+// that waits for it fails instead of hanging.
+constexpr int kStalledSendMs = 5000;
+
 void MakeRaw(int fd) {
     termios t{};
     if (tcgetattr(fd, &t) == 0) {
@@ -53,9 +58,13 @@ void PtyEndpoint::send(const std::string& bytes) {
         const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += std::size_t(n);
-        } else if (n < 0 && errno == EAGAIN) {
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd p{master_, POLLOUT, 0};
-            poll(&p, 1, 100);
+            if (poll(&p, 1, kStalledSendMs) == 0) {
+                std::fprintf(stderr, "%s: nothing read for %d ms; %zu bytes not sent\n",
+                             slavePath_.c_str(), kStalledSendMs, bytes.size() - done);
+                return;
+            }
         } else {
             return;
         }
