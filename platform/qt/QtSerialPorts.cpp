@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -119,8 +120,12 @@ class QtSerialPort : public SerialPort {
 #endif
     }
 
+    // Straight into the string: one copy per reception, none through a QByteArray.
     std::string readAll() override {
-        return port_.readAll().toStdString();
+        std::string bytes(std::size_t(port_.bytesAvailable()), '\0');
+        const qint64 got = port_.read(bytes.data(), qint64(bytes.size()));
+        bytes.resize(std::size_t(std::max<qint64>(got, 0)));
+        return bytes;
     }
     std::string read(std::size_t count) override {
         return port_.read(qint64(count)).toStdString();
