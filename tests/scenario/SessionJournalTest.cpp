@@ -151,6 +151,13 @@ TEST(SessionJournal, EachEndCauseByItsPath) {
         // The status control's three ways of opening.
         {"hang-up", [](JournalRun& r) { r.polling.hangUp(21200, 1000); },  // "ATH\r" at 23001
          "3;6;01.03.2024 09:00:24;00:00:03;the polling software hung up;"},
+        // A termination request while the control still runs: the connection had ended.
+        {"termination during the status control",
+         [](JournalRun& r) {
+             r.polling.hangUp(21200, 1000);
+             r.at(26000, [&] { r.k.app.Exit(); });
+         },
+         "3;6;01.03.2024 09:00:24;00:00:03;the polling software hung up;"},
         {"operator", [](JournalRun& r) { r.at(23000, [&] { r.work().TB_ContrSost.click(); }); },
          "0;0;01.03.2024 09:00:23;00:00:02;the operator's control button;"},
         {"countdown", [](JournalRun&) {},  // the device's 30 s of silence
