@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
 #include "DemoFolder.h"
 #include "InProcessKestrel.h"
 #include "kestrel/app/prKestrel.h"
+#include "kestrel/common/SessionRecord.h"
 #include "kestrel/work/pWinServ.h"
+#include "shared/Cp1251.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,6 +36,39 @@ std::string AnswerTo(const std::string& request) {
     return std::string(request.rbegin(), request.rend()) + request;
 }
 
+// The records of the session journal's month files in `work` (a run may cross a month's end),
+// each split at the separator; the header lines are left out.
+std::vector<std::vector<std::string>> JournalRecords(const std::filesystem::path& work) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(work)) {
+        if (entry.path().filename().string().ends_with("Sessions.csv")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::vector<std::string>> records;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        for (bool header = true; std::getline(in, line); header = false) {
+            if (!header) {
+                line = line.substr(0, line.find('\r'));
+                std::vector<std::string> fields;
+                for (std::size_t start = 0;;) {
+                    const std::size_t end = line.find(';', start);
+                    fields.push_back(line.substr(start, end - start));
+                    if (end == std::string::npos) {
+                        break;
+                    }
+                    start = end + 1;
+                }
+                records.push_back(fields);
+            }
+        }
+    }
+    return records;
+}
+
 // One step of the polling software's side: `ready` is polled every few milliseconds; when it
 // holds, `act` runs and the next step waits.
 struct Step {
@@ -46,7 +83,8 @@ struct Step {
 // the device connecting and identifying, twenty request/answer exchanges of all byte values,
 // the hang-up with "+++" and ATH, "\r\nNO CARRIER" after one "U", "+++" and "+CIPCLOSE" to the
 // modem and the server listening again; then a third device that falls silent, ended by the
-// countdown. Real time, about half a minute.
+// countdown. Each connection leaves its line in the session journal. Real time, about half a
+// minute.
 TEST(PollingCycle, TwoWholeCyclesAndASilentDevice) {
     testing_support::TempFolder folder;
     tools::InProcessKestrel k(folder.path(),
@@ -141,4 +179,29 @@ TEST(PollingCycle, TwoWholeCyclesAndASilentDevice) {
     EXPECT_EQ(closes.size(), 3u);  // one per cycle and one for the silent device
     // The modem still passed its client's data when the status was asked.
     EXPECT_EQ(silent.received().all(), "\r\nAT+CIPSTATUS\r\n");
+
+    // The journal: both cycles with the dialled number, every relayed byte each way and the
+    // hang-up; the silent device with nothing relayed and the countdown. Columns: 6 the serial
+    // number, 9 the dialled number, 11 and 12 the bytes each way, 15 the cause. The relay also
+    // passed the polling software's "+++" to the modem and the modem's "\r\nOK\r\n" back.
+    const auto records = JournalRecords(folder.path() / "Work");
+    ASSERT_EQ(records.size(), 3u);
+    const auto cause = [&](kestrel::SessionEnd end) {
+        return std::string(kestrel::CauseText(end, k.app.values.program.LanguageIndex));
+    };
+    const std::string toDevice = std::to_string(kExchanges * kRequestSize + 3);
+    const std::string fromDevice = std::to_string(kExchanges * 2 * kRequestSize + 6);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(records[i].size(), 17u) << i;
+        EXPECT_EQ(records[i][9], tools::kDemoNumber) << i;
+        EXPECT_EQ(records[i][11], toDevice) << i;
+        EXPECT_EQ(records[i][12], fromDevice) << i;
+        EXPECT_EQ(shared::Cp1251ToUtf8(records[i][15]), cause(kestrel::SessionEnd::PollingHangUp))
+            << i;
+    }
+    ASSERT_EQ(records[2].size(), 17u);
+    EXPECT_EQ(records[2][6], "9");
+    EXPECT_EQ(records[2][11], "0");
+    EXPECT_EQ(records[2][12], "0");
+    EXPECT_EQ(shared::Cp1251ToUtf8(records[2][15]), cause(kestrel::SessionEnd::SilenceTimeout));
 }
