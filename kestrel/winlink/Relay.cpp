@@ -26,7 +26,8 @@ void Relay::ForwardWinToServer(const std::string& chunk, ScannedBuffer& WinRxBuf
     const std::size_t written = ServerWriteFailed_ ? 0 : XComm_Serv_.write(chunk);
     BytesToServer += written;
     if (written != chunk.size()) {
-        NoteShortWrite(ServerWriteFailed_, serverStop_, chunk.size(), written);
+        NoteShortWrite(ServerWriteFailed_, serverStop_, RelayTexts::PollingToDeviceStopped,
+                       chunk.size(), written);
     }
     if (values_.links.ClientIdentified() && WinRxBuffer.size() > kIdentifiedBufferLimit) {
         WinRxBuffer.clear();
@@ -39,20 +40,21 @@ void Relay::ForwardServerToWin(const std::string& chunk) {
     const std::size_t written = WinWriteFailed_ ? 0 : winPort_.WinWriteQuiet(chunk);
     BytesToWin += written;
     if (written != chunk.size()) {
-        NoteShortWrite(WinWriteFailed_, winStop_, chunk.size(), written);
+        NoteShortWrite(WinWriteFailed_, winStop_, RelayTexts::DeviceToPollingStopped, chunk.size(),
+                       written);
     }
 }
 
-void Relay::NoteShortWrite(bool& failed, Stop& stop, std::size_t size, std::size_t written) {
+void Relay::NoteShortWrite(bool& failed, Stop& stop, RelayTexts direction, std::size_t size,
+                           std::size_t written) {
     stop.dropped += size - written;
     if (failed) {
         return;
     }
     failed = true;
     stop.stamp = shared::StampText(loop_);
-    const std::string notice = StopNotice();
-    work_.ShowModemFault(notice);
-    logs_.LogFileLine(notice);
+    work_.ShowModemFault(StopNotice());
+    logs_.LogFileLine(DirectionNotice(direction, stop));
 }
 
 std::string Relay::DirectionNotice(RelayTexts direction, const Stop& stop) const {
@@ -61,13 +63,15 @@ std::string Relay::DirectionNotice(RelayTexts direction, const Stop& stop) const
 }
 
 std::string Relay::StopNotice() const {
+    std::string notice;
     if (ServerWriteFailed_) {
-        return DirectionNotice(RelayTexts::PollingToDeviceStopped, serverStop_);
+        notice = DirectionNotice(RelayTexts::PollingToDeviceStopped, serverStop_);
     }
     if (WinWriteFailed_) {
-        return DirectionNotice(RelayTexts::DeviceToPollingStopped, winStop_);
+        notice += (notice.empty() ? "" : "; ") +
+                  DirectionNotice(RelayTexts::DeviceToPollingStopped, winStop_);
     }
-    return {};
+    return notice;
 }
 
 void Relay::ClearWriteFailures() {

@@ -33,7 +33,7 @@ class Relay : public DeviceRelay {
 
     bool ServerWriteFailed() const { return ServerWriteFailed_; }
     bool WinWriteFailed() const override { return WinWriteFailed_; }
-    // The fault line of a stopped direction (the first to stop), empty while both run.
+    // The fault line of the stopped directions, each with its count; empty while both run.
     std::string StopNotice() const;
 
     // Bytes written each way since the program started, for the session journal.
@@ -47,7 +47,8 @@ class Relay : public DeviceRelay {
     };
 
     // A write of `size` bytes that put out only `written`: the direction stops, or counts on.
-    void NoteShortWrite(bool& failed, Stop& stop, std::size_t size, std::size_t written);
+    void NoteShortWrite(bool& failed, Stop& stop, RelayTexts direction, std::size_t size,
+                        std::size_t written);
     std::string DirectionNotice(RelayTexts direction, const Stop& stop) const;
 
     platform::EventLoop& loop_;

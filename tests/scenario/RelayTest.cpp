@@ -27,7 +27,7 @@ TEST(Relay, PollingDataReachesTheModemUnchangedBeforeAnyDeviceConnects) {
     EXPECT_FALSE(r.k.app.relay->ServerWriteFailed());
 }
 
-TEST(Relay, AShortWriteStopsTheDirectionSilentlyUntilTheNextStart) {
+TEST(Relay, AShortWriteStopsTheDirectionUntilTheNextStart) {
     ServerRun r;
     r.polling.send(0, "one");
     r.polling.send(500, "two");
@@ -139,6 +139,30 @@ TEST(Relay, AShortWriteToTheModemIsShownAndTheOtherDirectionGoesOn) {
     EXPECT_NE(r.polling.received().all().find("still flowing"), std::string::npos);
     EXPECT_NE(FileText(r.k.app.logs->ExchangeLogFile.path()).find(shared::Utf8ToCp1251(line)),
               std::string::npos);
+}
+
+// Both directions stop, one after the other: each is named with its own count, on the fault
+// line and in the exchange log file.
+TEST(Relay, BothStoppedDirectionsAreEachShownWithTheirOwnCount) {
+    CycleRun r;
+    r.values().debug.DebugFile = true;
+    r.polling.dial(0, "0501234567");
+    r.polling.send(22'000, "12345678");
+    r.device.send(4000, "abcdef");
+    r.at(22'000, [&] { r.serverPort.cutWritesTo(3); });
+    r.at(23'000, [&] { r.winPort.cutWritesTo(2); });
+    std::string fault;
+    r.at(26'000, [&] { fault = r.work().lErr_Power.text(); });
+    r.run(27'000);
+    const std::string toDevice =
+        "Ретрансляцію ПЗ опитування -> пристрій зупинено, не записано байт: 5 // ";
+    const std::string fromDevice =
+        "Ретрансляцію пристрій -> ПЗ опитування зупинено, не записано байт: 4 // ";
+    EXPECT_EQ(fault.rfind(toDevice, 0), 0u) << fault;
+    EXPECT_NE(fault.find("; " + fromDevice), std::string::npos) << fault;
+    const std::string file = FileText(r.k.app.logs->ExchangeLogFile.path());
+    EXPECT_NE(file.find(shared::Utf8ToCp1251(toDevice)), std::string::npos);
+    EXPECT_NE(file.find(shared::Utf8ToCp1251(fromDevice)), std::string::npos);
 }
 
 // A USB adapter pulled in the middle of an exchange: nothing crashes, the device's direction
